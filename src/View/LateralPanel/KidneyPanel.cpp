@@ -1,0 +1,287 @@
+#include "KidneyPanel.h"
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+#include "Actions.h"
+#include "ControllerFachade.h"
+#include "ImageClass.h"
+#include "ModelFachade.h"
+#include "NotifyCode.h"
+#include "NumberText.h"
+#include "OpticalClassifierCyst.h"
+#include "ScrollImage.h"
+#include "regionDetectorCyst.h"
+
+namespace {
+// The limits the panel starts with until the settings are shown.
+constexpr int initialMinimum = 40;
+constexpr int initialMaximum = 1500;
+}  // namespace
+
+KidneyPanel::KidneyPanel(Actions* actions, Gtk::Paned* paned, Gtk::Paned* panedbottom,
+                         Glib::RefPtr<Gtk::Builder> builder, ControllerFachade* fc)
+    : PanelDiameters(actions, paned, panedbottom, builder, fc),
+      classifier(std::make_unique<OpticalClassifierCyst>("", 0)) {
+  lookUp(buttonShowtable, "table");
+  lookUp(buttonRun, "buttonRun");
+  lookUp(entrystep, "stepHistogram");
+  lookUp(buttonliver, "radiobutton1");
+  lookUp(buttonkidney, "radiobutton2");
+  lookUp(boxfalsepositive, "box11");
+  lookUp(removeInner, "buttonRunRemoveInnerRegions");
+  lookUp(removefp, "buttonRunRemoveFalsePositive");
+  lookUp(undoRemovefp, "buttonUndoRemoveFalsePositive");
+  lookUp(redoRemovefp, "buttonRedoRemoveFalsePositive");
+  lookUp(addRegions, "buttonRunAddCyst");
+  lookUp(undoAddRegions, "buttonUndoAddCyst");
+  lookUp(redoAddRegions, "buttonRedoAddCyst");
+  lookUp(splitRegion, "buttonRunSplitRegion");
+  lookUp(mergeRegion, "buttonRunMergeRegions");
+  lookUp(completeRegion, "buttonRunCompleteRegion");
+  lookUp(cystindex, "cystIndexLabel");
+  lookUp(cystnumber, "cystNumberLabel");
+  lookUp(box8, "box8");
+  lookUp(box11, "box11");
+  lookUp(box12, "box12");
+  lookUp(text4, "text4");
+  if (!hasAllWidgets()) return;
+
+  entrystep->set_text(NumberText::formatInt(step));
+  boxfalsepositive->hide();
+  // Joined before any handler is connected, so making kidney the choice runs
+  // nothing.
+  buttonkidney->join_group(*buttonliver);
+  buttonkidney->set_active(true);
+  cystindex->set_text("0");
+  cystnumber->set_text("0");
+  for (Gtk::Widget* hidden : std::initializer_list<Gtk::Widget*>{box8, box11, box12, text4}) hidden->hide();
+
+  const auto connect = [this](Gtk::Button* button, void (KidneyPanel::*handler)()) {
+    button->signal_clicked().connect([this, handler] { (this->*handler)(); });
+  };
+  buttonShowtable->signal_clicked().connect([this] { onButtonShowTablePress(); });
+  entrystep->signal_changed().connect([this] { onStepChanged(); });
+  connect(buttonRun, &KidneyPanel::onButtonRunPress);
+  // A radio group reports the click on the button losing the choice as well,
+  // so the liver button alone sees every change of organ.
+  connect(buttonliver, &KidneyPanel::onRadioButtonPress);
+  connect(removeInner, &KidneyPanel::onButtonRemoveInnerRegionsPress);
+  connect(removefp, &KidneyPanel::onButtonRemoveFalsePositivePress);
+  connect(undoRemovefp, &KidneyPanel::onButtonUndoRemoveFalsePositivePress);
+  connect(redoRemovefp, &KidneyPanel::onButtonRedoRemoveFalsePositivePress);
+  connect(addRegions, &KidneyPanel::onButtonAddRegionsPress);
+  connect(undoAddRegions, &KidneyPanel::onButtonUndoAddRegionsPress);
+  connect(redoAddRegions, &KidneyPanel::onButtonRedoAddRegionsPress);
+  connect(splitRegion, &KidneyPanel::onButtonSplitRegionPress);
+  connect(mergeRegion, &KidneyPanel::onButtonMergeRegionsPress);
+  connect(completeRegion, &KidneyPanel::onButtonCompleteRegionPress);
+  scrollImage->subscribe(this);
+
+  mindim = initialMinimum;
+  maxdim = initialMaximum;
+  entrymin->set_text(NumberText::formatInt(mindim));
+  entrymax->set_text(NumberText::formatInt(maxdim));
+  scrollImage->setMinimumRegionSize(mindim);
+}
+
+KidneyPanel::~KidneyPanel() { scrollImage->unsubscribe(this); }
+
+// ---------------------------------------------------------------- results
+
+void KidneyPanel::updateCystIndex() {
+  const std::vector<baseShape*> shapes = scrollImage->getPolygonsNew();
+  const CystRegionTools::CystIndex index =
+      CystRegionTools::cystIndex(shapes, scrollImage->getImgWidth(), scrollImage->getImgHeight());
+  cystindex->set_text(CystRegionTools::indexText(index.percent));
+  cystnumber->set_text(NumberText::formatInt(index.regions));
+}
+
+// ---------------------------------------------------------------- detection and settings
+
+void KidneyPanel::onButtonRunPress() {
+  closeTable();
+  // Kidney cysts are searched from one and a half times the minimum with the
+  // stronger opening; liver sections from the minimum itself.
+  if (liver)
+    actions->runAlgorithm1("", mindim, maxdim, 0, 0);
+  else
+    actions->runAlgorithm1("", mindim + mindim / 2, maxdim, 1, 0);
+  updateCystIndex();
+}
+
+void KidneyPanel::onRadioButtonPress() {
+  actions->clearPolygonsModel();
+  liver = buttonliver->get_active();
+  closeTable();
+  updateCystIndex();
+}
+
+void KidneyPanel::onStepChanged() {
+  showValid(entrystep, true);
+  step = std::atoi(entrystep->get_text().c_str());
+  if (step > 0) {
+    actions->setHistogramStep(step);
+    return;
+  }
+  showValid(entrystep, false);
+}
+
+void KidneyPanel::update(int code) {
+  PanelDiameters::update(code);
+  if (code == ShapesDeleted || code == ShapeAdded) updateCystIndex();
+  if (code != ArcFinished) return;
+  if (splitRegion->get_active() || completeRegion->get_active()) cutAlongFinishedArc();
+  scrollImage->updateDraw();
+  scrollImage->resetPolygonsModelSelected();
+  scrollImage->restoreButtonsWithoutZoom();
+  updateCystIndex();
+}
+
+void KidneyPanel::onMinDiameterChanged() {
+  PanelDiameters::onMinDiameterChanged();
+  updateCystIndex();
+}
+
+void KidneyPanel::onMaxDiameterChanged() {
+  PanelDiameters::onMaxDiameterChanged();
+  updateCystIndex();
+}
+
+void KidneyPanel::onMinDiameterDraw() {
+  PanelDiameters::onMinDiameterDraw();
+  updateCystIndex();
+}
+
+void KidneyPanel::onMaxDiameterDraw() {
+  PanelDiameters::onMaxDiameterDraw();
+  updateCystIndex();
+}
+
+void KidneyPanel::setCalibration() {
+  PanelDiameters::setCalibration();
+  updateCystIndex();
+}
+
+void KidneyPanel::onCheckboxToggled() {
+  std::cout << "Panel::onCheckboxToggled(): " << (boxCalibration->get_active() ? 1 : 0) << std::endl;
+}
+
+void KidneyPanel::resetPanel() {
+  std::cout << "Panel::resetPanel()" << std::endl;
+  PanelDiameters::resetPanel();
+}
+
+// ---------------------------------------------------------------- region tools
+
+void KidneyPanel::giveBack(const std::vector<baseShape*>& shapes) {
+  scrollImage->setPolygonsModel(shapes);
+  scrollImage->setIdDraw(RegionTools::nextId(shapes));
+}
+
+void KidneyPanel::onButtonRemoveInnerRegionsPress() {
+  const std::vector<baseShape*> shapes = scrollImage->getPolygonsNew();
+  const std::vector<baseShape*> removed =
+      CystRegionTools::removeInner(shapes, scrollImage->getImgWidth(), scrollImage->getImgHeight());
+  scrollImage->forgetHistoryOf(removed);
+  scrollImage->updateDraw();
+  updateCystIndex();
+}
+
+void KidneyPanel::remarkInKidneyMode(const CystRegionTools::Remark& change) {
+  if (liver) return;
+  CystRegionTools::remark(scrollImage->getPolygonsNew(), change);
+  scrollImage->updateDraw();
+  updateCystIndex();
+}
+
+void KidneyPanel::onButtonUndoRemoveFalsePositivePress() { remarkInKidneyMode(CystRegionTools::undoFalsePositive); }
+
+void KidneyPanel::onButtonRedoRemoveFalsePositivePress() { remarkInKidneyMode(CystRegionTools::redoFalsePositive); }
+
+void KidneyPanel::onButtonUndoAddRegionsPress() { remarkInKidneyMode(CystRegionTools::undoAddedCysts); }
+
+void KidneyPanel::onButtonRedoAddRegionsPress() { remarkInKidneyMode(CystRegionTools::redoAddedCysts); }
+
+void KidneyPanel::onButtonAddRegionsPress() {
+  if (liver) return;
+  // The opening of the second pass scales with the minimum diameter; below
+  // one pixel there is nothing to open with.
+  if (regionDetectorCyst::openingSize(mindim) < 1) {
+    std::cout << "Add cysts: the minimum diameter " << mindim << " is too small to search for cysts" << std::endl;
+    return;
+  }
+  const std::string imageName = fc->getModel()->getImageName();
+  try {
+    classifier->setImageName(imageName);
+  } catch (int failure) {
+    std::cout << "Add cysts: the picture " << imageName << " cannot be read (" << failure << ")" << std::endl;
+    return;
+  } catch (const std::exception& e) {
+    std::cout << "Add cysts: the picture " << imageName << " cannot be read: " << e.what() << std::endl;
+    return;
+  }
+  std::vector<baseShape*> shapes = scrollImage->getPolygonsNew();
+  const std::size_t before = shapes.size();
+  const std::vector<baseShape*> candidates = actions->getPolygonsAlgorithm1(imageName, mindim, 2 * mindim, 1, 0);
+  const int added = CystRegionTools::addCysts(
+      shapes, candidates, scrollImage->getImgWidth(), scrollImage->getImgHeight(),
+      [this](regionShape& candidate) { return classifier->applyClassifierRegion(&candidate) == 1; });
+  std::cout << "Initial cells: " << before << " small detected: " << candidates.size()
+            << " verdaderas positivas: " << added << " final: " << shapes.size() << std::endl;
+  giveBack(shapes);
+  scrollImage->updateDraw();
+  updateCystIndex();
+}
+
+void KidneyPanel::armArcTool(Gtk::ToggleButton* toggle) {
+  std::vector<baseShape*> selected = scrollImage->getPolygonsModelSelected();
+  closeTable();
+  if (!toggle->get_active()) return;
+  scrollImage->restoreButtonsWithoutZoom();
+  // The toolbar is released first: releasing it switches the canvas's arc
+  // tool off, which must stay on for the cut.
+  fc->unselectButtons();
+  scrollImage->setButtonArc(true);
+  if (!selected.empty()) selected.front()->setSelected(true);
+  scrollImage->setPolygonsModelSelected(selected);
+}
+
+void KidneyPanel::onButtonSplitRegionPress() { armArcTool(splitRegion); }
+
+void KidneyPanel::onButtonCompleteRegionPress() { armArcTool(completeRegion); }
+
+void KidneyPanel::cutAlongFinishedArc() {
+  std::vector<baseShape*> shapes = scrollImage->getPolygonsNew();
+  const std::vector<baseShape*>& selected = scrollImage->getPolygonsModelSelected();
+  // Split wins when both toggles are on.
+  Gtk::ToggleButton* toggle = splitRegion->get_active() ? splitRegion : completeRegion;
+  const RegionTools::ArcTool tool =
+      toggle == splitRegion ? RegionTools::ArcTool::Split : RegionTools::ArcTool::Complete;
+  const CystRegionTools::ArcOutcome outcome =
+      CystRegionTools::applyArc(shapes, selected.empty() ? nullptr : selected.front(), tool,
+                                scrollImage->getImgWidth(), scrollImage->getImgHeight());
+  if (outcome.source == nullptr) return;
+  giveBack(shapes);
+  scrollImage->forgetHistoryOf({outcome.source});
+  toggle->set_active(false);
+}
+
+void KidneyPanel::onButtonMergeRegionsPress() {
+  const std::vector<baseShape*> selected = scrollImage->getPolygonsModelSelected();
+  closeTable();
+  if (selected.size() >= 2) {
+    std::vector<baseShape*> shapes = scrollImage->getPolygonsNew();
+    if (CystRegionTools::merge(shapes, selected, scrollImage->getImgWidth(), scrollImage->getImgHeight()) !=
+        nullptr) {
+      giveBack(shapes);
+      scrollImage->forgetHistoryOf(selected);
+    }
+    scrollImage->updateDraw();
+    updateCystIndex();
+  }
+  // Nothing stays marked selected outside the selection list.
+  for (baseShape* shape : selected) shape->setSelected(false);
+  scrollImage->resetPolygonsModelSelected();
+}
