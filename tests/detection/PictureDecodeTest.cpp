@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <thread>
 
@@ -55,11 +56,26 @@ TEST(PictureDecodeBound, RefusesAMatrixOfItsThreadBeyondTheLimitBeforeReservingI
   EXPECT_NO_THROW(cv::Mat(1000, 1000, CV_8UC3));
 }
 
-// Pictures whose header, read apart from the decoder, tells no size or
-// another size: a PAM header, a format the header reader does not know, and
-// a TIFF telling its size twice, read by its last entries as 1 x 1 while the
-// decoder keeps the first. Either decoder would reserve 20000 x 20000
-// pixels (1.2 GB in colour) before finding that no pixel data follows.
+// The decoder's own reading is guarded by the bound whatever the header
+// check told: a whole, valid picture decoded under a limit below its size is
+// refused at the size the decoder reads, before the decoder reserves it.
+TEST(PictureDecodeBound, RefusesThePictureADecoderIsAboutToReserve) {
+  const TemporaryPicture picture(cv::Mat(300, 400, CV_8UC3, cv::Scalar(30, 60, 90)), ".png");
+  const std::uint64_t limit = limitForPixels(200 * 200);
+  PictureDecodeBound bound(picture.path(), limit);
+  try {
+    cv::imread(picture.path(), cv::IMREAD_COLOR);
+    ADD_FAILURE() << "the picture was decoded beyond the limit";
+  } catch (const cv::Exception& error) {
+    EXPECT_EQ(error.code, cv::Error::StsNoMem);
+  }
+  EXPECT_EQ(bound.refusal(), PictureFileCheck::detectionRefusal(picture.path(), 400, 300, limit));
+}
+
+// Pictures whose header claims 20000 x 20000 pixels with no pixel data: a
+// PAM header, and a TIFF telling its size twice (the decoder keeps the
+// first). The header check refuses both at that size before the decoder
+// would reserve 1.2 GB and find no pixels.
 TEST(PictureDecode, TheAnalysisJudgesTheSizeTheDecoderReadsBeforeItReservesThePixels) {
   const TemporaryPicture pam("P7\nWIDTH 20000\nHEIGHT 20000\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n", ".pam");
   const std::uint64_t limit = limitForPixels(1000 * 1000);

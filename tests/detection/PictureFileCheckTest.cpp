@@ -1,6 +1,7 @@
 // Pictures are judged before they are decoded: by the size their header
 // claims, and (for JPEG) by whether the file reaches the picture's end.
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -143,6 +144,130 @@ TEST(PictureFileCheck, AFileFarTooShortForItsPixelsIsRefused) {
     }
     EXPECT_NE(message.find("The picture " + file.path() + " is "), std::string::npos) << message;
     EXPECT_NE(message.find(" bytes are far too few to hold them."), std::string::npos) << message;
+  }
+}
+
+// A little-endian TIFF of 8-bit grey pixels, classic or BigTIFF, cut into
+// tiles of `tileWidth` x `tileHeight` stored as `tiles` (compressed by
+// `compression`) one after the other.
+std::string tiledTiff(bool big, int width, int height, std::uint32_t tileWidth, std::uint32_t tileHeight,
+                      int compression, const std::vector<std::string>& tiles) {
+  const int fieldBytes = big ? 8 : 4;
+  const std::uint64_t entryCount = 10;
+  const std::uint64_t directoryAt = big ? 16 : 8;
+  const std::uint64_t arraysAt = directoryAt + (big ? 8 : 2) + entryCount * (big ? 20 : 12) + fieldBytes;
+  // The tiles' places and lengths, as LONGs in the entry's field when they fit.
+  const bool arraysInline = 4 * tiles.size() <= static_cast<std::size_t>(fieldBytes);
+  std::uint64_t tileAt = arraysAt + (arraysInline ? 0 : 8 * tiles.size());
+  std::string offsets, lengths;
+  for (const std::string& tile : tiles) {
+    offsets += littleEndian(tileAt, 4);
+    lengths += littleEndian(tile.size(), 4);
+    tileAt += tile.size();
+  }
+  const auto entry = [&](int tag, int type, std::uint64_t count, std::string value) {
+    value.resize(static_cast<std::size_t>(fieldBytes), '\0');
+    return littleEndian(tag, 2) + littleEndian(type, 2) + littleEndian(count, big ? 8 : 4) + value;
+  };
+  const auto shortEntry = [&](int tag, std::uint32_t value) { return entry(tag, 3, 1, littleEndian(value, 2)); };
+  const auto longEntry = [&](int tag, std::uint32_t value) { return entry(tag, 4, 1, littleEndian(value, 4)); };
+  const auto arrayEntry = [&](int tag, const std::string& values, std::uint64_t at) {
+    return entry(tag, 4, tiles.size(), arraysInline ? values : littleEndian(at, fieldBytes));
+  };
+  std::string file = big ? std::string("II+\0", 4) + littleEndian(8, 2) + littleEndian(0, 2) + littleEndian(directoryAt, 8)
+                         : std::string("II*\0", 4) + littleEndian(directoryAt, 4);
+  file += littleEndian(entryCount, big ? 8 : 2) + longEntry(256, width) + longEntry(257, height) + shortEntry(258, 8) +
+          shortEntry(259, compression) + shortEntry(262, 1) + shortEntry(277, 1) + longEntry(322, tileWidth) +
+          longEntry(323, tileHeight) + arrayEntry(324, offsets, arraysAt) +
+          arrayEntry(325, lengths, arraysAt + 4 * tiles.size()) + littleEndian(0, fieldBytes);
+  if (!arraysInline) file += offsets + lengths;
+  for (const std::string& tile : tiles) file += tile;
+  return file;
+}
+
+// The header of a tiled OpenEXR picture of `width` x `height` pixels.
+std::string tiledExrHeader(int width, int height, std::uint32_t tileWidth, std::uint32_t tileHeight) {
+  return std::string("\x76\x2F\x31\x01\x02\x02\0\0", 8) + "dataWindow" + '\0' + "box2i" + '\0' + littleEndian(16, 4) +
+         littleEndian(0, 8) + littleEndian(width - 1, 4) + littleEndian(height - 1, 4) + "tiles" + '\0' + "tiledesc" +
+         '\0' + littleEndian(9, 4) + littleEndian(tileWidth, 4) + littleEndian(tileHeight, 4) + '\0' + '\0';
+}
+
+// A decoder reserves a whole tile before it decodes it, apart from the
+// picture: a file of a few bytes whose tiles claim far more than its
+// picture is refused, in the windows as in the analyses, before any decoder
+// takes gigabytes for it.
+TEST(PictureFileCheck, TilesFarLargerThanThePictureAreRefusedBeforeAnyDecoder) {
+  const std::string emptyDeflate("\x78\x9C\x03\x00\x00\x00\x00\x01", 8);
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* claim;
+  } cases[] = {
+      {"TIFF of 1 x 1 with one deflate tile of 16384 x 16384", tiledTiff(false, 1, 1, 16384, 16384, 8, {emptyDeflate}),
+       "1 x 1 pixels: its tiles of 16384 x 16384 pixels"},
+      {"TIFF of 64 x 64 with one deflate tile of 16384 x 16384",
+       tiledTiff(false, 64, 64, 16384, 16384, 8, {emptyDeflate}), "64 x 64 pixels: its tiles of 16384 x 16384 pixels"},
+      {"BigTIFF of 1 x 1 with one tile of 16384 x 16384", tiledTiff(true, 1, 1, 16384, 16384, 8, {emptyDeflate}),
+       "1 x 1 pixels: its tiles of 16384 x 16384 pixels"},
+      {"TIFF of 2000 x 1000 whose one tile holds more than four pictures",
+       tiledTiff(false, 2000, 1000, 4096, 2048, 8, {emptyDeflate}), "2000 x 1000 pixels: its tiles of 4096 x 2048 pixels"},
+      {"OpenEXR of 1 x 1 with a tile of 16384 x 16384", tiledExrHeader(1, 1, 16384, 16384),
+       "1 x 1 pixels: its tiles of 16384 x 16384 pixels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TemporaryPicture file(c.bytes, ".picture");
+    const std::string message = PictureFileCheck::sizeRefusal(file.path(), UINT64_MAX);
+    EXPECT_EQ(message.rfind("The picture " + file.path() + " is " + c.claim, 0), 0u) << message;
+    EXPECT_NE(message.find("are far larger than the picture; a tile may hold at most four times the pixels of the "
+                           "picture with its sides rounded up to 16, or 1024 x 1024."),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(PictureFileCheck::detectionRefusal(file.path(), UINT64_MAX), message);
+    std::string refusal;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(readColourPicture(file.path(), &refusal, UINT64_MAX).empty());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(refusal, message);
+  }
+}
+
+// Tiles of the usual sizes, larger than a small picture, and tiles just
+// within the bound, are no reason to refuse a picture: each opens at its
+// size in both decoders.
+TEST(PictureFileCheck, OrdinaryTiledPicturesOpen) {
+  const auto tiles = [](std::size_t count, std::uint32_t tileWidth, std::uint32_t tileHeight) {
+    return std::vector<std::string>(count, std::string(std::size_t{tileWidth} * tileHeight, '\x80'));
+  };
+  const struct {
+    const char* what;
+    int width;
+    int height;
+    std::uint32_t tileWidth;
+    std::uint32_t tileHeight;
+    std::size_t tileCount;
+  } cases[] = {
+      {"300 x 200 in tiles of 256 x 256", 300, 200, 256, 256, 2},
+      {"1 x 1 in a tile of 16 x 16", 1, 1, 16, 16, 1},
+      {"1 x 1 in a tile of 1024 x 1024", 1, 1, 1024, 1024, 1},
+      {"1100 x 600 in one tile of 2048 x 1024", 1100, 600, 2048, 1024, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TemporaryPicture file(tiledTiff(false, c.width, c.height, c.tileWidth, c.tileHeight, 1,
+                                          tiles(c.tileCount, c.tileWidth, c.tileHeight)),
+                                ".tif");
+    EXPECT_EQ(PictureFileCheck::sizeRefusal(file.path(), UINT64_MAX), "");
+    std::string refusal;
+    const cv::Mat picture = readColourPicture(file.path(), &refusal, UINT64_MAX);
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(picture.cols, c.width);
+    EXPECT_EQ(picture.rows, c.height);
+    GdkPixbuf* shown = gdk_pixbuf_new_from_file(file.path().c_str(), nullptr);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(shown), c.width);
+    EXPECT_EQ(gdk_pixbuf_get_height(shown), c.height);
+    g_object_unref(shown);
   }
 }
 

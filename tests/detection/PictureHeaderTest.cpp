@@ -203,6 +203,13 @@ TEST(PictureHeader, NoDecoderDecodesMoreThanTheSizeRead) {
       {"PGM with a '#' right after the width (gdk-pixbuf skips the comment)", "P5 40# 1\n30 255\n" + pixels, ".pgm", 40, 30},
       {"PGM with a comment ended by a carriage return", "P5\n# made\r1 1\n40 30\n255\n" + pixels, ".pgm", 40, 30},
       {"PGM without a blank after its magic number", "P540 30 255\n" + pixels, ".pgm", 40, 30},
+      {"PGM whose width gdk-pixbuf ends at a zero byte, after a comment OpenCV ends at a carriage return",
+       std::string("P5\n#\r1 1\n40\0 30\n255\n", 20) + pixels, ".pgm", 40, 30},
+      {"PGM whose width gdk-pixbuf ends at a zero byte within its word", std::string("P5 40\0x 30\n255\n", 15) + pixels,
+       ".pgm", 40, 30},
+      {"PAM whose width OpenCV ends at a zero byte",
+       std::string("P7\nWIDTH 40\0 99\nHEIGHT 30\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n", 71) + pixels, ".pam",
+       40, 30},
       {"PAM with a comment ended by a carriage return",
        "P7\n# made\rWIDTH 40\nHEIGHT 30\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n" + pixels, ".pam", 40, 30},
       {"Radiance HDR whose width is beyond an int", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 3 +X 4294967301\n" +

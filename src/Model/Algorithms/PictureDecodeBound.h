@@ -4,18 +4,21 @@
 #include <cstdint>
 #include <string>
 
-// The memory guard held on OpenCV's decoders themselves. A header read
-// beforehand (PictureFileCheck) can tell another size than a decoder reads
-// from the same bytes, and knows nothing of some formats the decoders take;
-// OpenCV's own limits are read from the environment once, when the library
-// is loaded, before the program could set them. So while a bound lives on a
-// thread, every matrix OpenCV reserves on that thread is judged first, as a
+// The memory guard held on OpenCV's decoders themselves. The header read
+// beforehand (PictureFileCheck) tells the size each decoder reads, and an
+// analysis refuses a format it does not read; but a header reader is a
+// second reading of the same bytes, and should it ever part from the
+// decoder's, the size the decoder reads is the one reserved. OpenCV's own
+// limits are read from the environment once, when the library is loaded,
+// before the program could set them. So while a bound lives on a thread,
+// every matrix OpenCV reserves on that thread is judged first, as a
 // picture of its rows x columns, by the limit of an analysis
 // (PictureFileCheck::detectionRefusal): the picture a decoder is about to
 // fill is refused at the size the decoder itself will produce, before its
 // memory is taken, with a cv::Exception of code cv::Error::StsNoMem.
 // Matrices of other threads, and of this one outside a bound, are made as
-// OpenCV would make them.
+// OpenCV would make them. A decoder's working buffers are not matrices:
+// its tiles are judged from the header (PictureFileCheck).
 class PictureDecodeBound {
  public:
   // Judges the matrices of this thread as the picture `path` decoded, with

@@ -33,6 +33,7 @@ HeaderReading ExrHeader::read(const PictureFileBytes& file, const PictureFileByt
   std::uint64_t at = 8;
   bool hasWindow = false;
   std::int64_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  std::uint32_t tileWidth = 0, tileHeight = 0;
   for (int attribute = 0; attribute < mostAttributes; ++attribute) {
     const PictureFileBytes::Bytes head = file.at(at, 2 * longest + 4);
     std::string attributeName, typeName;
@@ -40,7 +41,10 @@ HeaderReading ExrHeader::read(const PictureFileBytes& file, const PictureFileByt
     if (attributeName.empty()) {
       if (!hasWindow) return HeaderReading::of(HeaderReading::decoderRefuses);
       // An encoder may store a picture of any size in few bytes.
-      return HeaderReading::sized(xMax - xMin + 1, yMax - yMin + 1, 0);
+      HeaderReading reading = HeaderReading::sized(xMax - xMin + 1, yMax - yMin + 1, 0);
+      reading.tileWidth = tileWidth;
+      reading.tileHeight = tileHeight;
+      return reading;
     }
     const std::size_t typeAt = attributeName.size() + 1;
     if (!name(head, typeAt, longest, typeName) || head.size() < typeAt + typeName.size() + 5)
@@ -60,6 +64,13 @@ HeaderReading ExrHeader::read(const PictureFileBytes& file, const PictureFileByt
       xMax = corner(8);
       yMax = corner(12);
       hasWindow = true;
+    } else if (attributeName == "tiles") {
+      // The tile's width and height, then its level mode.
+      const PictureFileBytes::Bytes tile = file.at(valueAt, 9);
+      if (typeName != "tiledesc" || valueSize != 9 || tile.size() < 9)
+        return HeaderReading::of(HeaderReading::decoderRefuses);
+      tileWidth = static_cast<std::uint32_t>(PictureFileBytes::littleEndian(tile, 0, 4));
+      tileHeight = static_cast<std::uint32_t>(PictureFileBytes::littleEndian(tile, 4, 4));
     }
     at = valueAt + static_cast<std::uint64_t>(valueSize);
   }

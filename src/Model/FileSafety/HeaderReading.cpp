@@ -7,5 +7,5 @@ HeaderReading HeaderReading::sized(std::int64_t width, std::int64_t height, doub
   // Above 2^62 the bound refuses every file alike.
   const double capped = leastFileBytes < 0x1p62 ? leastFileBytes : 0x1p62;
   return HeaderReading{size, static_cast<int>(width), static_cast<int>(height),
-                       static_cast<std::uint64_t>(capped > 0 ? capped : 0)};
+                       static_cast<std::uint64_t>(capped > 0 ? capped : 0), 0, 0};
 }

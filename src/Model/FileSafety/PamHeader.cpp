@@ -47,9 +47,11 @@ Line readLine(HeaderText& text, std::string& keyword, std::string& value) {
   return c == '\n' || c == '\r' ? Line::keyword : Line::refused;
 }
 
-// A side's value: optional minus, digits below 2^31 - 1, then blanks only;
-// -1 for anything else.
-std::int64_t sideValue(const std::string& value) {
+// A side's value, read as the C string it is kept in, so that a zero byte
+// ends it: optional minus, digits below 2^31 - 1, then blanks only; -1 for
+// anything else.
+std::int64_t sideValue(const std::string& line) {
+  const std::string value = line.substr(0, line.find('\0'));
   std::size_t at = value.size();
   while (at > 0 && std::isspace(static_cast<unsigned char>(value[at - 1]))) --at;
   const std::string number = value.substr(0, at);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "PictureHeader.h"
@@ -99,12 +100,42 @@ std::string shortnessReason(const PictureHeader& header) {
          std::to_string(header.fileBytes) + " bytes are far too few to hold them";
 }
 
+// The tiles a picture may claim: at most four times the pixels of the
+// picture with its sides rounded up to the grid of 16 that tiles are cut
+// to (a tile whose sides are the picture's rounded up to powers of two
+// holds less), or a tile of 1024 x 1024 whatever the picture (the usual
+// tiles, 16 x 16 to 1024 x 1024, on a picture smaller than one tile). A
+// decoder reserves a whole tile before decoding it, outside the picture's
+// own memory, so a file of a few bytes claiming tiles far beyond its
+// picture would take gigabytes for nothing.
+constexpr std::uint64_t tileGrid = 16;
+constexpr double tilePictures = 4;
+constexpr std::uint64_t tileAllowanceSide = 1024;
+
+// Why the tiles claimed in `header` may not be reserved; empty when they
+// may.
+std::string tileReason(const PictureHeader& header) {
+  const auto onGrid = [](int side) {
+    return static_cast<double>((static_cast<std::uint64_t>(side) + tileGrid - 1) / tileGrid * tileGrid);
+  };
+  const double allowed = std::max(tilePictures * onGrid(header.width) * onGrid(header.height),
+                                  static_cast<double>(tileAllowanceSide * tileAllowanceSide));
+  if (static_cast<double>(header.tileWidth) * static_cast<double>(header.tileHeight) <= allowed) return "";
+  const std::string allowance = std::to_string(tileAllowanceSide);
+  return std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels: its tiles of " +
+         std::to_string(header.tileWidth) + " x " + std::to_string(header.tileHeight) +
+         " pixels, each reserved whole to decode it, are far larger than the picture; a tile may hold at most four "
+         "times the pixels of the picture with its sides rounded up to " + std::to_string(tileGrid) + ", or " +
+         allowance + " x " + allowance;
+}
+
 // The first reason to refuse the picture read as `header`, its size judged
 // by `judgeSize`; empty when it may be decoded.
 template <typename JudgeSize>
 std::string pictureReason(const PictureHeader& header, bool forAnalysis, JudgeSize judgeSize) {
   std::string reason = headerReason(header, forAnalysis);
   if (reason.empty() && header.outcome == PictureHeader::Outcome::size) reason = judgeSize(header.width, header.height);
+  if (reason.empty() && header.outcome == PictureHeader::Outcome::size) reason = tileReason(header);
   if (reason.empty() && header.outcome == PictureHeader::Outcome::size) reason = shortnessReason(header);
   return reason;
 }

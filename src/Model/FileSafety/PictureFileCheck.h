@@ -35,9 +35,12 @@ class PictureFileCheck {
   // Empty when the picture may be decoded in a window; else a message naming
   // the file, for a header whose size cannot be read although a decoder takes
   // the file, for a picture whose decoded form (width x height x 4 bytes)
-  // exceeds `limitBytes` or with a side longer than largestSide, or for a
-  // file far too short for the pixels it claims (fewer than half the bytes
-  // its format needs for them at best). A file that cannot be opened, or in
+  // exceeds `limitBytes` or with a side longer than largestSide, for a
+  // picture whose tiles claim far more pixels than the picture (more than
+  // four times the picture with its sides rounded up to 16, and than
+  // 1024 x 1024), or
+  // for a file far too short for the pixels it claims (fewer than half the
+  // bytes its format needs for them at best). A file that cannot be opened, or in
   // a format not read here, is left to the decoder, which reports it.
   static std::string sizeRefusal(const std::string& path, std::uint64_t limitBytes = defaultDecodedLimit());
   // The same for the picture `path` already opened as `opened`, the file its
@@ -58,7 +61,8 @@ class PictureFileCheck {
   // The same for an analysis of the picture: empty when a detection on it
   // may run; else a message naming the file, its size and the estimated
   // peak (width x height x detectionBytesPerPixel), which exceeds
-  // `limitBytes`, or its size, when a side is longer than largestSide. A
+  // `limitBytes`, or its size, when a side is longer than largestSide; its
+  // tiles and its length are judged as for a window. A
   // file in a format OpenCV does not take by the formats read here is
   // refused too, rather than decoded unchecked.
   static std::string detectionRefusal(const std::string& path, std::uint64_t limitBytes = defaultDecodedLimit());

@@ -82,6 +82,8 @@ PictureHeader PictureHeader::read(const Model::RegularFileRead& opened) {
     if (reading.outcome != HeaderReading::size) continue;
     header.width = std::max(header.width, reading.width);
     header.height = std::max(header.height, reading.height);
+    header.tileWidth = std::max(header.tileWidth, reading.tileWidth);
+    header.tileHeight = std::max(header.tileHeight, reading.tileHeight);
     header.leastFileBytes = sized ? std::min(header.leastFileBytes, reading.leastFileBytes) : reading.leastFileBytes;
     header.outcome = Outcome::size;
     sized = true;

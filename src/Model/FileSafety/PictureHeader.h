@@ -43,6 +43,10 @@ class PictureHeader {
   // read, by the format's best compression; 0 where none is known.
   std::uint64_t leastFileBytes = 0;
   std::uint64_t fileBytes = 0;
+  // The tile a decoder reserves whole apart from the picture, as the header
+  // claims it; 0 x 0 when none does.
+  std::uint32_t tileWidth = 0;
+  std::uint32_t tileHeight = 0;
 };
 
 #endif

@@ -1,7 +1,10 @@
 #include "PnmHeader.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "HeaderText.h"
 
@@ -50,9 +53,10 @@ std::int64_t openCvNumber(HeaderText& text) {
 bool isGdkBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 // gdk-pixbuf's number, past blanks and comments: the word up to a blank or
-// a '#', parsed as strtol does (blanks of the C library, a sign, digits)
-// and whole; -1 when it is not a number from 0 to 2^32 - 1, -2 when the
-// bytes ran out.
+// a '#' (at most 128 bytes), copied as a C string and parsed by strtol, so
+// that a zero byte ends it; the whole string must be taken (an empty one
+// is taken as 0). -1 when it is not a number from 0 to 2^32 - 1, -2 when
+// the bytes ran out.
 std::int64_t gdkPixbufNumber(HeaderText& text) {
   for (;;) {
     const int c = text.peek();
@@ -69,26 +73,15 @@ std::int64_t gdkPixbufNumber(HeaderText& text) {
       break;
     }
   }
-  const std::size_t wordStart = text.taken();
-  const auto inWord = [&] {
-    const int c = text.peek();
-    return c != -1 && !isGdkBlank(c) && c != '#' && text.taken() - wordStart < 128;
-  };
-  // strtol's leading blanks (here only vertical tabs), sign and digits.
-  while (inWord() && std::isspace(text.peek())) text.next();
-  bool negative = false;
-  if (inWord() && (text.peek() == '+' || text.peek() == '-')) negative = text.next() == '-';
-  std::int64_t value = 0;
-  bool digits = false;
-  for (; inWord() && isDigit(text.peek()); digits = true) {
-    value = value * 10 + (text.next() - '0');
-    if (value > UINT32_MAX) value = UINT32_MAX + std::int64_t{1};  // beyond what gdk-pixbuf takes
-  }
-  const bool whole = !inWord();
-  while (inWord()) text.next();
+  std::string word;
+  for (int c = text.peek(); c != -1 && !isGdkBlank(c) && c != '#' && word.size() < 128; c = text.peek())
+    word += static_cast<char>(text.next());
   // A word that reaches the end of the bytes may go on.
   if (text.peek() == -1) return -2;
-  if (!digits || !whole || value > UINT32_MAX || (negative && value != 0)) return -1;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(word.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || value < 0 || value > static_cast<long>(UINT32_MAX)) return -1;
   return value;
 }
 

@@ -11,8 +11,10 @@
 //   byte but a digit, which it takes (a '#' right after a number is taken,
 //   and the comment's text read as the header).
 // - gdk-pixbuf takes a number as the word up to a blank or a '#' (at most
-//   128 bytes, then a new word begins), parsed as strtol does; a comment
-//   ends only at a line feed; a vertical tab is no blank to it.
+//   128 bytes, then a new word begins), parsed by strtol as a C string, so
+//   that a zero byte ends the number and what follows it in the word is
+//   not read; a comment ends only at a line feed; a vertical tab is no
+//   blank to it.
 class PnmHeader {
  public:
   static HeaderReading readAsOpenCv(const PictureFileBytes& file, const PictureFileBytes::Bytes& start);

@@ -10,6 +10,8 @@ constexpr std::uint64_t mostEntries = 4096;
 constexpr std::uint32_t widthTag = 256;
 constexpr std::uint32_t heightTag = 257;
 constexpr std::uint32_t compressionTag = 259;
+constexpr std::uint32_t tileWidthTag = 322;
+constexpr std::uint32_t tileLengthTag = 323;
 
 // The layout of one of the two forms.
 struct Layout {
@@ -96,23 +98,44 @@ HeaderReading TiffHeader::read(const PictureFileBytes& file, const PictureFileBy
   const PictureFileBytes::Bytes entries = file.at(directory + static_cast<std::uint64_t>(layout.countBytes), entryBytes);
   if (entries.size() < entryBytes) return HeaderReading::of(HeaderReading::decoderRefuses);
 
-  bool hasWidth = false, hasHeight = false, hasCompression = false;
-  std::uint64_t width = 0, height = 0, compression = 1;
+  // Each entry read at its first occurrence: libtiff ignores a repeated one.
+  struct Entry {
+    std::uint32_t tag;
+    std::uint64_t value;  // the default of an entry not told
+    bool seen;
+  };
+  Entry read[] = {{widthTag, 0, false}, {heightTag, 0, false}, {compressionTag, 1, false},
+                  {tileWidthTag, 0, false}, {tileLengthTag, 0, false}};
+  Entry &width = read[0], &height = read[1], &compression = read[2], &tileWidth = read[3], &tileLength = read[4];
   for (std::size_t at = 0; at < entryBytes; at += static_cast<std::size_t>(layout.entryBytes)) {
     const std::uint64_t tag = number(layout, entries, at, 2);
-    bool* seen = tag == widthTag ? &hasWidth : tag == heightTag ? &hasHeight : tag == compressionTag ? &hasCompression : nullptr;
-    if (seen == nullptr || *seen) continue;
-    *seen = true;
-    std::uint64_t& value = tag == widthTag ? width : tag == heightTag ? height : compression;
-    // A compression libtiff cannot read fails the decode later; it only
-    // leaves the file's least length unknown here.
-    if (!entryValue(file, layout, entries, at, value)) {
-      if (tag != compressionTag) return HeaderReading::of(HeaderReading::decoderRefuses);
-      compression = 0;
+    for (Entry& entry : read) {
+      if (entry.tag != tag || entry.seen) continue;
+      entry.seen = true;
+      if (entryValue(file, layout, entries, at, entry.value)) continue;
+      // A compression libtiff cannot read fails the decode later; it only
+      // leaves the file's least length unknown here. A tile whose size
+      // cannot be read cannot be judged.
+      if (tag == compressionTag)
+        entry.value = 0;
+      else
+        return HeaderReading::of(tag == widthTag || tag == heightTag ? HeaderReading::decoderRefuses
+                                                                     : HeaderReading::cannotTell);
     }
   }
-  if (!hasWidth || !hasHeight) return HeaderReading::of(HeaderReading::decoderRefuses);
-  const double pixels = static_cast<double>(width) * static_cast<double>(height);
-  return HeaderReading::sized(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height),
-                              pixels * leastBytesPerPixel(compression));
+  if (!width.seen || !height.seen) return HeaderReading::of(HeaderReading::decoderRefuses);
+  const double pixels = static_cast<double>(width.value) * static_cast<double>(height.value);
+  HeaderReading reading = HeaderReading::sized(static_cast<std::int64_t>(width.value),
+                                               static_cast<std::int64_t>(height.value),
+                                               pixels * leastBytesPerPixel(compression.value));
+  // A tiled picture's tiles are reserved whole, a side not told being the
+  // picture's, as OpenCV takes it. Strips need no judging: libtiff clamps
+  // the rows of a strip to the picture's height, so a strip is never larger
+  // than the picture (rows beyond the height are the usual way to say "one
+  // strip").
+  if (tileWidth.seen || tileLength.seen) {
+    reading.tileWidth = static_cast<std::uint32_t>(tileWidth.value != 0 ? tileWidth.value : width.value);
+    reading.tileHeight = static_cast<std::uint32_t>(tileLength.value != 0 ? tileLength.value : height.value);
+  }
+  return reading;
 }
