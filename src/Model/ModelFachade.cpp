@@ -11,6 +11,7 @@
 #include "ProgramProfile.h"
 #include "XMLDAOPolygons.h"
 #include "XMLDAOPreferences.h"
+#include "XmlParseFailure.h"
 
 namespace Model {
 
@@ -119,7 +120,7 @@ std::string ModelFachade::readPreferencesXMLFile(std::string file) {
   try {
     refusal = reader.readPreferences(file);
   } catch (const xmlpp::exception& e) {
-    std::cerr << "libxml++ exception: " << e.what() << std::endl;
+    refusal = XmlParseFailure::refusal(e);
   }
   if (!refusal.empty()) {
     std::cerr << "The preferences file " << file << " is not read: " << refusal << std::endl;

@@ -43,10 +43,11 @@ class ModelFachade {
   bool writePolygons(std::string file, std::vector<baseShape*> shapes);
   // Writes the current settings; true only when the whole file is in place.
   bool writePreferences(std::string file);
-  // Reads a preferences file into the current settings. A file that is not
-  // a regular file is refused and changes nothing: answers why, or an empty
-  // string when the file was read (an XML error is only printed). What was
-  // applied before an XML error, or before the reading ended, stays applied.
+  // Reads a preferences file into the current settings, whole or not at all:
+  // a file that is not a regular file, that the XML parser gives up on
+  // (garbage, an empty file, a tag left open) or that is refused midway
+  // changes no setting. Answers why it was refused, or an empty string when
+  // it was read.
   std::string readPreferencesXMLFile(std::string file);
   // Brings the current settings back to their defaults, in place, so every
   // holder of the settings pointer sees the reset.

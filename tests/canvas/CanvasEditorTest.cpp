@@ -26,6 +26,7 @@
 namespace {
 
 using Codes = std::vector<int>;
+using Path = std::initializer_list<std::pair<double, double>>;
 
 class Recorder : public Observer {
  public:
@@ -76,7 +77,7 @@ class CanvasEditorTest : public ::testing::Test {
     press(x, y);
     release(x, y);
   }
-  void drag(std::initializer_list<std::pair<double, double>> path) {
+  void drag(Path path) {
     auto point = path.begin();
     press(point->first, point->second);
     for (++point; point != path.end(); ++point) moveTo(point->first, point->second);
@@ -161,6 +162,52 @@ class CanvasEditorTest : public ::testing::Test {
       delete shape;
     }
     return figures;
+  }
+
+  // With a region holding the largest id a file may give (and an inner
+  // point), every way the canvas makes or takes a shape: drawing each kind
+  // of shape (`drawMore` adds the program's own), a paste, a next id set
+  // above the largest, and a newcomer sharing the largest id. No two items
+  // share an id, none is above the largest, and the file written of them
+  // opens again.
+  void addEveryWayAfterTheLargestId(const std::function<void()>& drawMore) {
+    regionShape* top = makeSquare(0.1, 0.1, 0.3, 0.3, ShapeIds::largest);
+    top->addPoint(makePoint(0.2, 0.2, 2));
+    canvas.setPolygonsModel({top, makeCircle(0.9, 0.9, 10, 1)});
+    for (auto [setTool, path] : std::initializer_list<std::pair<void (CanvasEditor::*)(bool), Path>>{
+             {&CanvasEditor::setButtonCircles, {{700, 700}, {720, 700}}},
+             {&CanvasEditor::setButtonFreeHand, {{400, 400}, {600, 400}, {600, 600}, {400, 600}}},
+             {&CanvasEditor::setButtonRule, {{100, 800}, {300, 800}}},
+             {&CanvasEditor::setButtonPoint, {{800, 100}}},
+         }) {
+      (canvas.*setTool)(true);
+      drag(path);
+      canvas.restoreButtonsWithoutZoom();
+    }
+    drawMore();
+    canvas.setButtonSelect(true);
+    click(150, 150);
+    controlKey(GDK_KEY_c);
+    controlKey(GDK_KEY_v);
+    canvas.restoreButtonsWithoutZoom();
+    canvas.setIdDraw(ShapeIds::largest + 1);
+    canvas.setButtonCircles(true);
+    drag({{800, 300}, {820, 300}});
+    canvas.restoreButtonsWithoutZoom();
+    std::vector<baseShape*> withNewcomer = shapes();
+    withNewcomer.push_back(makeSquare(0.5, 0.1, 0.6, 0.2, ShapeIds::largest));
+    canvas.setPolygonsModel(withNewcomer);
+
+    std::vector<int> ids;
+    for (const baseShape* item : ShapeIds::itemsOf(shapes())) ids.push_back(item->getId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << testing::PrintToString(ids);
+    EXPECT_LE(ids.back(), ShapeIds::largest) << testing::PrintToString(ids);
+    EXPECT_TRUE(ShapeIds(shapes()).isFree(canvas.getIdDraw())) << canvas.getIdDraw();
+    // Every shape but the arcs, which are not saved, opens again.
+    const auto saved = std::count_if(shapes().begin(), shapes().end(),
+                                     [](const baseShape* shape) { return shape->getTypeShape() != ARC; });
+    EXPECT_EQ(savedFigures().size(), static_cast<std::size_t>(saved));
   }
 
   // A cyst of 40 vertices and a circle beside it, selected together and
@@ -1298,6 +1345,24 @@ TEST_F(CavitraCanvasTest, NoTwoShapesShareAnId) {
   for (const baseShape* item : ShapeIds::itemsOf(shapes())) ids.push_back(item->getId());
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<int>{4, 9, 10, 11, 12, 13, 14, 15}));
+}
+
+TEST_F(CanvasEditorTest, EveryShapeMadeAfterTheLargestIdOpensAgain) {
+  addEveryWayAfterTheLargestId([this] {
+    canvas.setButtonAngle(true);
+    click(500, 800);
+    click(600, 850);
+    click(700, 800);
+    canvas.restoreButtonsWithoutZoom();
+  });
+}
+
+TEST_F(CavitraCanvasTest, EveryShapeMadeAfterTheLargestIdOpensAgain) {
+  addEveryWayAfterTheLargestId([this] {
+    canvas.setButtonArc(true);
+    drag({{500, 800}, {600, 850}, {700, 800}});
+    canvas.restoreButtonsWithoutZoom();
+  });
 }
 
 TEST(CanvasWithoutPictureTest, EveryToolAndViewOperationDoesNothing) {

@@ -12,7 +12,9 @@
 
 #include "CystRegionTools.h"
 #include "ShapeFixtures.h"
+#include "ShapeIds.h"
 #include "circleShape.h"
+#include "pointShape.h"
 
 namespace {
 
@@ -315,6 +317,31 @@ TEST(Merge, AVertexFarBeyondThePictureStaysOnItsSide) {
   EXPECT_GE(rightmost, 1e5);
   const double percent = percentOf(list.shapes);
   EXPECT_TRUE(std::isfinite(percent) && percent > 0) << percent;
+}
+
+// Once a list holds the largest id a file may give, each tool's new regions
+// take the smallest ids no shape or inner point has, so that the annotation
+// saved of them opens again.
+TEST(CystTools, AfterTheLargestIdNewRegionsTakeTheSmallestFreeIds) {
+  ShapeList list;
+  regionShape* a = list.add(makeRegion(3, circleOutline(20, 0.15, 0.15, 0.1)));
+  regionShape* b = list.add(makeRegion(5, circleOutline(20, 0.85, 0.15, 0.1)));
+  regionShape* source = list.add(makeRegion(ShapeIds::largest, circleOutline(40, 0.5, 0.5, 0.25)));
+  source->addPoint(new pointShape(0.4, 0.5, 1, true, false, false, true, 0, 0, 0));
+  list.add(makeArc(6, {{0.5, 0.25}, {0.5, 0.5}, {0.5, 0.75}}));
+
+  const Tools::ArcOutcome split = Tools::applyArc(list.shapes, source, RegionTools::ArcTool::Split, side, side);
+  ASSERT_EQ(split.added.size(), 2u);
+  EXPECT_EQ(split.added[0]->getId(), 2);
+  EXPECT_EQ(split.added[1]->getId(), 4);
+  const regionShape* merged = Tools::merge(list.shapes, {a, b}, side, side);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->getId(), 7);
+  const std::vector<baseShape*> cysts = {makeRegion(0, square(0.1, 0.85, 0.05)),
+                                         makeRegion(0, square(0.3, 0.85, 0.05))};
+  ASSERT_EQ(Tools::addCysts(list.shapes, cysts, side, side, [](regionShape&) { return true; }), 2);
+  EXPECT_EQ(cysts[0]->getId(), 8);
+  EXPECT_EQ(cysts[1]->getId(), 9);
 }
 
 TEST(Merge, HullTooSmallLeavesTheSourcesUntouched) {

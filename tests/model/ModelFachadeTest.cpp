@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FileText.h"
 #include "ModelFachade.h"
 #include "TemporaryHome.h"
 #include "circleShape.h"
@@ -140,6 +141,37 @@ TEST_F(ModelFachadeTest, AnnotationIsReadWholeBeforeItIsTaken) {
   }
   EXPECT_EQ(model.readAnnotationFile(path("missing.xml")).refusal(), "the file does not exist");
   EXPECT_EQ(model.readAnnotationFile(temp.work().string()).refusal(), "it is not a regular file");
+}
+
+// A preferences file is taken whole or not at all: one the XML parser gives
+// up on midway leaves every setting as it was, what it read before the error
+// too, and says why on one line.
+TEST_F(ModelFachadeTest, APreferencesFileThatIsNotReadWholeChangesNoSetting) {
+  const std::string calibration =
+      "<Calibration Active=\"1\" Value=\"7.5\" minDiameter=\"33\" maxDiameter=\"800\"/>";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"unknown-tag-left-open.xml", "<Preferences System=\"10\">" + calibration + "<oops></Preferences>"},
+      {"garbage.xml", "\x01\x02 this is no XML \xff"},
+      {"empty.xml", ""},
+      {"mismatched.xml",
+       "<Preferences System=\"4\">" + calibration + "<ImagePath dir=\"/elsewhere\"></XMLPath></Preferences>"},
+      {"cut.xml", "<Preferences System=\"4\">" + calibration + "<ImagePath dir=\"/elsew"},
+  };
+  model.set_image_folder("/pictures");
+  ASSERT_TRUE(model.writePreferences(path("before.xml")));
+  const std::string before = readFileText(path("before.xml"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFileText(path(c.name), c.text);
+    const std::string refusal = model.readPreferencesXMLFile(path(c.name));
+    EXPECT_NE(refusal.find("Document not well-formed."), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find('\n'), std::string::npos) << refusal;
+    ASSERT_TRUE(model.writePreferences(path("after.xml")));
+    EXPECT_EQ(readFileText(path("after.xml")), before);
+  }
 }
 
 TEST_F(ModelFachadeTest, FailedSaveIsReported) {

@@ -11,6 +11,7 @@
 
 #include "RegionTools.h"
 #include "ShapeFixtures.h"
+#include "ShapeIds.h"
 #include "circleShape.h"
 #include "pointShape.h"
 
@@ -81,7 +82,7 @@ TEST(RegionCut, HundredVertexRegionInBothDirections) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<regionShape> region(makeRegion(1, outline));
     std::unique_ptr<arcShape> arc(makeArc(2, c.arc));
-    RegionTools::Pieces pieces = RegionTools::cutAlongArc(*region, *arc, 7, RegionTools::ArcTool::Split);
+    RegionTools::Pieces pieces = RegionTools::cutAlongArc(*region, *arc, 7, 8, RegionTools::ArcTool::Split);
     ASSERT_TRUE(pieces.first && pieces.second);
     EXPECT_EQ(verticesOf(*pieces.first), c.first);
     EXPECT_EQ(verticesOf(*pieces.second), c.second);
@@ -97,7 +98,7 @@ TEST(RegionCut, ArcStartingAndEndingAtOneVertexMakesALoopPiece) {
   const Vertices loop = {{0.375, 0.25}, {0.5, 0.5}, {0.4, 0.26}};
   std::unique_ptr<regionShape> region(makeRegion(1, outline));
   std::unique_ptr<arcShape> arc(makeArc(2, loop));
-  RegionTools::Pieces pieces = RegionTools::cutAlongArc(*region, *arc, 3, RegionTools::ArcTool::Split);
+  RegionTools::Pieces pieces = RegionTools::cutAlongArc(*region, *arc, 3, 4, RegionTools::ArcTool::Split);
   ASSERT_TRUE(pieces.first && pieces.second);
   EXPECT_EQ(verticesOf(*pieces.first), join({run(outline, 0, 1), run(loop, 2, 0), run(outline, 1, 6)}));
   EXPECT_EQ(verticesOf(*pieces.second), loop);
@@ -108,8 +109,8 @@ TEST(RegionCut, NoVertexOnEitherSideCutsNothing) {
   std::unique_ptr<regionShape> square(makeRegion(2, squareWithCut(0.5)));
   std::unique_ptr<arcShape> arc(makeArc(3, cutArc(0.5)));
   std::unique_ptr<arcShape> noArc(makeArc(4, {}));
-  EXPECT_FALSE(RegionTools::cutAlongArc(*empty, *arc, 5, RegionTools::ArcTool::Split).first);
-  EXPECT_FALSE(RegionTools::cutAlongArc(*square, *noArc, 5, RegionTools::ArcTool::Split).first);
+  EXPECT_FALSE(RegionTools::cutAlongArc(*empty, *arc, 5, 6, RegionTools::ArcTool::Split).first);
+  EXPECT_FALSE(RegionTools::cutAlongArc(*square, *noArc, 5, 6, RegionTools::ArcTool::Split).first);
 }
 
 // The square from 0.25 to 0.75 with outline vertices at x = 0.375 and 0.625
@@ -161,7 +162,7 @@ TEST(RegionCut, SplitLineOvershootingTheOutlineAddsNoArea) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<regionShape> region(makeRegion(1, c.outline));
     std::unique_ptr<arcShape> line(makeArc(2, c.line));
-    RegionTools::Pieces pieces = RegionTools::cutAlongArc(*region, *line, 3, RegionTools::ArcTool::Split);
+    RegionTools::Pieces pieces = RegionTools::cutAlongArc(*region, *line, 3, 4, RegionTools::ArcTool::Split);
     ASSERT_TRUE(pieces.first && pieces.second);
     const double first = pieces.first->getArea(side, side);
     const double second = pieces.second->getArea(side, side);
@@ -228,7 +229,7 @@ TEST(RegionCut, LineNotOvershootingCutsAsBefore) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<regionShape> region(makeRegion(1, o));
     std::unique_ptr<arcShape> line(makeArc(2, c.line));
-    RegionTools::Pieces pieces = RegionTools::cutAlongArc(*region, *line, 3, c.tool);
+    RegionTools::Pieces pieces = RegionTools::cutAlongArc(*region, *line, 3, 4, c.tool);
     ASSERT_TRUE(pieces.first && pieces.second);
     EXPECT_EQ(verticesOf(*pieces.first), c.first);
     EXPECT_EQ(verticesOf(*pieces.second), c.second);
@@ -272,7 +273,7 @@ TEST(RegionCut, LineNotCrossingTheOutlineCutsNothing) {
     regionShape* source = list.add(makeRegion(1, c.outline));
     arcShape* line = list.add(makeArc(2, c.line));
     const double before = visibleArea(list.shapes);
-    EXPECT_FALSE(RegionTools::cutAlongArc(*source, *line, 3, c.tool).first);
+    EXPECT_FALSE(RegionTools::cutAlongArc(*source, *line, 3, 4, c.tool).first);
 
     RegionTools::ArcOutcome outcome = RegionTools::applyArc(list.shapes, source, c.tool, side, side, 10);
     EXPECT_EQ(outcome.result, RegionTools::CutResult::LineDoesNotCross);
@@ -300,6 +301,33 @@ TEST(RegionTools, NextIdIsOneAboveTheLargestOfShapesAndInnerPoints) {
   EXPECT_EQ(RegionTools::nextId(list.shapes), 18);
   withPoint->addPoint(new pointShape(0.5, 0.5, 40, true, false, false, true, 0, 0, 0));
   EXPECT_EQ(RegionTools::nextId(list.shapes), 41);
+}
+
+// Once a list holds the largest id a file may give, each tool's new regions
+// take the smallest ids no shape or inner point has, so that the annotation
+// saved of them opens again.
+TEST(RegionTools, AfterTheLargestIdNewRegionsTakeTheSmallestFreeIds) {
+  ShapeList list;
+  regionShape* left = list.add(makeRegion(3, circleOutline(40, 0.1, 0.1, 0.05)));
+  regionShape* right = list.add(makeRegion(5, circleOutline(40, 0.9, 0.1, 0.05)));
+  regionShape* source = list.add(makeRegion(ShapeIds::largest, squareWithCut(0.375)));
+  source->addPoint(new pointShape(0.3, 0.5, 1, true, false, false, true, 0, 0, 0));
+  list.add(makeArc(6, cutArc(0.375)));
+
+  const RegionTools::ArcOutcome split =
+      RegionTools::applyArc(list.shapes, source, RegionTools::ArcTool::Split, side, side, 200);
+  ASSERT_EQ(split.added.size(), 2u);
+  EXPECT_EQ(split.added[0]->getId(), 2);
+  EXPECT_EQ(split.added[1]->getId(), 4);
+  const regionShape* merged = RegionTools::mergeByHull(list.shapes, {left, right}, side, side);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->getId(), 7);
+  const std::vector<baseShape*> cells = {makeRegion(0, circleOutline(8, 0.2, 0.9, 0.01)),
+                                         makeRegion(0, circleOutline(8, 0.5, 0.9, 0.01))};
+  ASSERT_EQ(RegionTools::addSmallerCells(list.shapes, cells, side, side), 2);
+  EXPECT_EQ(cells[0]->getId(), 8);
+  EXPECT_EQ(cells[1]->getId(), 9);
+  EXPECT_EQ(RegionTools::nextId(list.shapes), 10);
 }
 
 // Split and complete on a list that holds just the region and the arc, the

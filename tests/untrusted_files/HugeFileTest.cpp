@@ -116,11 +116,22 @@ TEST(HugeFile, IsRefusedAfterReadingLittleOfItInLittleMemory) {
   }
 }
 
+// A whole settings file that sets the picture folder, `length` bytes long:
+// blanks fill it, with an element the reader ignores every kibibyte so that
+// no run of blanks is long.
+std::string settingsOfLength(std::size_t length) {
+  const std::string end = "</Preferences>";
+  const std::string filler = "<x/>" + std::string(1020, ' ');
+  std::string text = "<?xml version=\"1.0\"?><Preferences System=\"10\"><ImagePath dir=\"/read\"/>";
+  text.reserve(length);
+  while (text.size() + filler.size() + end.size() <= length) text += filler;
+  text.append(length - end.size() - text.size(), ' ');
+  return text + end;
+}
+
 TEST(SettingsFileBound, AFileBeyondItIsRefusedBeforeAByteIsRead) {
   TemporaryHome temp;
   const fs::path file = temp.work() / "preferences.xml";
-  // Read, the start sets the picture folder before the zero bytes end the parse.
-  const std::string start = "<?xml version=\"1.0\"?><Preferences System=\"10\"><ImagePath dir=\"/read\"/>";
   struct Case {
     std::size_t length;
     std::string refusal;
@@ -128,7 +139,7 @@ TEST(SettingsFileBound, AFileBeyondItIsRefusedBeforeAByteIsRead) {
   };
   for (const Case& c : {Case{bound, "", "/read"}, Case{bound + 1, tooLarge, "/kept"}}) {
     SCOPED_TRACE(c.length);
-    writeSparse(file, start, c.length);
+    writeFileText(file, settingsOfLength(c.length));
     Model::ModelFachade model;
     model.set_image_folder("/kept");
     EXPECT_EQ(model.readPreferencesXMLFile(file.string()), c.refusal);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "ShapeIds.h"
+
 const CystRegionTools::Remark CystRegionTools::undoFalsePositive{FalsePositive, true, false, FalsePositiveRestored,
                                                                  true};
 const CystRegionTools::Remark CystRegionTools::redoFalsePositive{FalsePositiveRestored, false, false, FalsePositive,
@@ -74,7 +76,7 @@ int CystRegionTools::remark(const std::vector<baseShape*>& shapes, const Remark&
 int CystRegionTools::addCysts(std::vector<baseShape*>& shapes, const std::vector<baseShape*>& candidates, int width,
                               int height, const std::function<bool(regionShape&)>& isCyst) {
   const std::size_t before = shapes.size();
-  int id = RegionTools::nextId(shapes);
+  ShapeIds ids(shapes);
   int added = 0;
   for (baseShape* candidate : candidates) {
     auto* region = dynamic_cast<regionShape*>(candidate);
@@ -87,7 +89,7 @@ int CystRegionTools::addCysts(std::vector<baseShape*>& shapes, const std::vector
       continue;
     }
     region->setType(AddedCyst);
-    region->setId(id++);
+    region->setId(ids.take());
     shapes.push_back(region);
     ++added;
   }
@@ -102,8 +104,11 @@ CystRegionTools::ArcOutcome CystRegionTools::applyArc(std::vector<baseShape*>& s
   const bool sourceOnList = std::find(shapes.begin(), shapes.end() - 1, selected) != shapes.end() - 1;
   auto* source = dynamic_cast<regionShape*>(selected);
   RegionTools::Pieces pieces;
-  if (source != nullptr && sourceOnList)
-    pieces = RegionTools::cutAlongArc(*source, *arc, RegionTools::nextId(shapes), tool);
+  if (source != nullptr && sourceOnList) {
+    ShapeIds ids(shapes);
+    const int firstId = ids.take();
+    pieces = RegionTools::cutAlongArc(*source, *arc, firstId, ids.take(), tool);
+  }
   outcome.result = pieces.result;
   arc->setVisible(false);
   arc->setSelected(false);

@@ -65,9 +65,9 @@ class CystRegionTools {
 
   // The add-cysts pass. A candidate that contains the centre of a visible
   // region already on the list is freed; otherwise `isCyst` decides: an
-  // accepted candidate is typed AddedCyst, numbered upward and appended, a
-  // refused one is freed. Candidates are not tested against each other.
-  // Returns the number appended.
+  // accepted candidate is typed AddedCyst, numbered by the list's ShapeIds
+  // and appended, a refused one is freed. Candidates are not tested against
+  // each other. Returns the number appended.
   static int addCysts(std::vector<baseShape*>& shapes, const std::vector<baseShape*>& candidates, int width,
                       int height, const std::function<bool(regionShape&)>& isCyst);
 

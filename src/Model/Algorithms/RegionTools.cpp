@@ -214,7 +214,8 @@ const char* RegionTools::lineDoesNotCrossMessage(ArcTool tool) {
                                 : "The line does not leave the region: nothing was completed.";
 }
 
-RegionTools::Pieces RegionTools::cutAlongArc(regionShape& source, arcShape& arc, int firstId, ArcTool tool) {
+RegionTools::Pieces RegionTools::cutAlongArc(regionShape& source, arcShape& arc, int firstId, int secondId,
+                                              ArcTool tool) {
   const std::vector<Point> outline = pointsOf(source.getLinePoints());
   const std::vector<Point> arcPoints = pointsOf(arc.getLinePoints());
   Pieces pieces;
@@ -231,7 +232,7 @@ RegionTools::Pieces RegionTools::cutAlongArc(regionShape& source, arcShape& arc,
   const Cut cut = cutOf(source, outline, arcPoints, crossings, tool);
   pieces.result = CutResult::Cut;
   pieces.first = newRegion(firstId);
-  pieces.second = newRegion(firstId + 1);
+  pieces.second = newRegion(secondId);
   regionShape& first = *pieces.first;
   regionShape& second = *pieces.second;
   const bool startEarlier = cut.start.position < cut.finish.position;
@@ -264,7 +265,11 @@ RegionTools::ArcOutcome RegionTools::applyArc(std::vector<baseShape*>& shapes, b
   const bool sourceOnList = std::find(shapes.begin(), shapes.end(), selected) != shapes.end();
   auto* source = dynamic_cast<regionShape*>(selected);
   Pieces pieces;
-  if (source != nullptr && sourceOnList) pieces = cutAlongArc(*source, *arc, nextId(shapes), tool);
+  if (source != nullptr && sourceOnList) {
+    ShapeIds ids(shapes);
+    const int firstId = ids.take();
+    pieces = cutAlongArc(*source, *arc, firstId, ids.take(), tool);
+  }
   outcome.result = pieces.result;
   arc->setVisible(false);
   arc->setDeleted(true);
@@ -320,7 +325,7 @@ regionShape* RegionTools::mergeByHull(std::vector<baseShape*>& shapes, const std
 int RegionTools::addSmallerCells(std::vector<baseShape*>& shapes, const std::vector<baseShape*>& candidates, int width,
                                  int height) {
   const std::size_t before = shapes.size();
-  int id = nextId(shapes);
+  ShapeIds ids(shapes);
   int added = 0;
   for (baseShape* candidate : candidates) {
     const double x = candidate->getX() * width;
@@ -332,7 +337,7 @@ int RegionTools::addSmallerCells(std::vector<baseShape*>& shapes, const std::vec
       delete candidate;
       continue;
     }
-    candidate->setId(id++);
+    candidate->setId(ids.take());
     candidate->setSmallerCell(1);
     shapes.push_back(candidate);
     ++added;

@@ -16,9 +16,10 @@
 // withdrawn (hidden, marked deleted and named after the tool), and new
 // regions are appended. A new region that is not kept is freed at once.
 //
-// New shapes are numbered from one above the largest id on the list (inner
-// points included), so that ids stay unique whatever gaps detection or
-// deletion left.
+// New shapes take the ids ShapeIds gives for the list (inner points
+// included): one above the largest, or the smallest free id once the largest
+// a shape may have is reached, so that ids stay unique whatever gaps
+// detection or deletion left.
 class RegionTools {
  public:
   enum class ArcTool { Split, Complete };
@@ -59,8 +60,9 @@ class RegionTools {
   // region's outline.
   static const char* lineDoesNotCrossMessage(ArcTool tool);
 
-  // One above the largest id on the list and among its regions' inner
-  // points, which are saved with their ids too; 1 for an empty list.
+  // The id a new shape of the list takes (ShapeIds::next), counting its
+  // regions' inner points, which are saved with their ids too; 1 for an
+  // empty list.
   static int nextId(const std::vector<baseShape*>& shapes);
 
   // Cuts `source` along `arc`. A split draws its line across the region, a
@@ -73,11 +75,11 @@ class RegionTools {
   // piece keeps the outline before the earlier of the two ends and from the
   // later one on, the second the outline in between; each is closed by the arc,
   // run in the direction that joins its outline ends. The pieces are new
-  // hand-made regions with ids `firstId` and `firstId` + 1, visible, class,
+  // hand-made regions with ids `firstId` and `secondId`, visible, class,
   // type and automatic class 0. No pieces when the outline or the arc has no
   // vertex, or when the arc does not cross the outline and lies wholly on the
   // other side of it than the tool draws on.
-  static Pieces cutAlongArc(regionShape& source, arcShape& arc, int firstId, ArcTool tool);
+  static Pieces cutAlongArc(regionShape& source, arcShape& arc, int firstId, int secondId, ArcTool tool);
 
   // The arc just drawn is the last shape of `shapes`: withdraws it and, when
   // `selected` is a region of the list, cuts that region along it; a line
@@ -105,9 +107,9 @@ class RegionTools {
                                   int height);
 
   // The smaller-cell pass: appends each candidate whose position lies in no
-  // visible region already on the list, numbered upward and marked as a
-  // smaller cell; frees the others. Candidates are not tested against each
-  // other. Returns the number appended.
+  // visible region already on the list, numbered by the list's ShapeIds and
+  // marked as a smaller cell; frees the others. Candidates are not tested
+  // against each other. Returns the number appended.
   static int addSmallerCells(std::vector<baseShape*>& shapes, const std::vector<baseShape*>& candidates, int width,
                              int height);
 

@@ -4,34 +4,15 @@
 
 #include <algorithm>
 #include <clocale>
-#include <iostream>
 
 #include "PictureReach.h"
 #include "Preferences.h"
 #include "RegularFileRead.h"
 #include "XMLDAOPolygons.h"
+#include "XmlParseFailure.h"
 #include "circleShape.h"
 
 namespace Model {
-
-namespace {
-
-// The parser's texts end with line breaks and may span several lines; a
-// message box shows them as one sentence.
-std::string oneLine(const std::string& text) {
-  std::string line;
-  for (char c : text) {
-    if (c == '\n' || c == '\r') {
-      if (!line.empty() && line.back() != ' ') line += ' ';
-    } else {
-      line += c;
-    }
-  }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
-
-}  // namespace
 
 AnnotationRead::AnnotationRead(const std::string& file, const ImageClass& start, PolygonsReadOptions options)
     : path(file), image(start) {
@@ -46,9 +27,7 @@ AnnotationRead::AnnotationRead(const std::string& file, const ImageClass& start,
     refusalReason = reader.parseOpenedFile(contents);
     if (!refusalReason.empty()) return;
   } catch (const xmlpp::exception& e) {
-    std::cerr << "libxml++ exception: " << e.what() << std::endl;
-    refusalReason = oneLine(e.what());
-    if (refusalReason.empty()) refusalReason = "the file is not a readable XML document";
+    refusalReason = XmlParseFailure::refusal(e);
     return;
   }
   if (!reader.succeeded()) {

@@ -13,6 +13,7 @@
 #include "NumberText.h"
 #include "PictureFileCheck.h"
 #include "PixelConversion.h"
+#include "ShapeIds.h"
 #include "XmlFileWriter.h"
 #include "circleShape.h"
 
@@ -75,15 +76,11 @@ void requireWithinReach(bool within, const std::string& element) {
                              " lies far outside the picture, more than two picture sizes beyond its edge");
 }
 
-// The canvas numbers the shapes it adds after the largest id it holds: an id
-// near the end of the int range would leave no number for the next shape.
-constexpr int largestShapeId = 1000000000;
-
 int shapeId(const std::string& text) {
   const int id = NumberText::toInt(text);
-  if (id > largestShapeId)
+  if (id > ShapeIds::largest)
     throw xmlpp::parse_error("a shape has the id " + text + ", above the largest id a shape may have (" +
-                             std::to_string(largestShapeId) + ")");
+                             std::to_string(ShapeIds::largest) + ")");
   return id;
 }
 

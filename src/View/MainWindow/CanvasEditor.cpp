@@ -174,39 +174,40 @@ void CanvasEditor::runDrawingTools() {
   }
   if (buttonPointDraw) {
     if (pointDrawRegion == nullptr) {
-      pointDrawRegion = new regionShape(idDraw++, true, false, false, true, 0, 0, 0);
+      pointDrawRegion = new regionShape(takeId(), true, false, false, true, 0, 0, 0);
       appendShape(pointDrawRegion);
     }
     pointDrawRegion->addLinePoint(positionX, positionY);
     requestRedraw();
   }
   if (buttonCircles) {
-    circle = new circleShape(0.0, positionX, positionY, idDraw++, true, false, false, true, 0, clase, 0);
+    circle = new circleShape(0.0, positionX, positionY, takeId(), true, false, false, true, 0, clase, 0);
     appendShape(circle);
   }
   if (buttonFreeHand) {
-    freeHandRegion = new regionShape(idDraw++, true, false, false, true, 0, clase, 0);
+    freeHandRegion = new regionShape(takeId(), true, false, false, true, 0, clase, 0);
     freeHandRegion->addLinePoint(positionX, positionY);
     appendShape(freeHandRegion);
   }
   if (buttonArc) {
-    arcNew = new arcShape(idDraw++, true, false, false, true, 0, 0, 0);
+    arcNew = new arcShape(takeId(), true, false, false, true, 0, 0, 0);
     arcNew->addLinePoint(positionX, positionY);
     appendShape(arcNew);
   }
   if (buttonPoint) placePoint();
   if (buttonRule) {
-    line = new Line(positionX, positionY, positionX, positionY, idDraw++, true, false, false, true, 0, 0, 0);
+    line = new Line(positionX, positionY, positionX, positionY, takeId(), true, false, false, true, 0, 0, 0);
     appendShape(line);
   }
   if (buttonAngle) {
     if (angle == nullptr) {
-      auto makePoint = [this](int id) {
-        return new pointShape(positionX, positionY, id, true, false, false, true, 0, clase, 0);
+      auto makePoint = [this]() {
+        return new pointShape(positionX, positionY, takeId(), true, false, false, true, 0, clase, 0);
       };
-      angle = new Angle(makePoint(idDraw), makePoint(idDraw + 1), makePoint(idDraw + 2), idDraw + 3, true, false,
-                        false, true, 0, 0, 0);
-      idDraw += 4;
+      pointShape* first = makePoint();
+      pointShape* vertex = makePoint();
+      pointShape* second = makePoint();
+      angle = new Angle(first, vertex, second, takeId(), true, false, false, true, 0, 0, 0);
       appendShape(angle);
     }
     angle->addPoint(positionX, positionY, 0);
@@ -218,7 +219,7 @@ void CanvasEditor::runDrawingTools() {
 // when it lies in none; the two switches can refuse either, and a point
 // placed nowhere is freed (its id stays used).
 void CanvasEditor::placePoint() {
-  auto* point = new pointShape(positionX, positionY, idDraw++, true, false, false, true, 0, clase, 0);
+  auto* point = new pointShape(positionX, positionY, takeId(), true, false, false, true, 0, clase, 0);
   bool insideRegion = false;
   for (baseShape* shape : polygonsNew) {
     auto* region = dynamic_cast<regionShape*>(shape);
@@ -726,7 +727,7 @@ void CanvasEditor::paste() {
   freeHandPaste = nullptr;
   requestRedraw();
   if (source == nullptr) return;
-  auto* copy = new regionShape(idDraw++, true, false, false, false, 0, 0, 0);
+  auto* copy = new regionShape(takeId(), true, false, false, false, 0, 0, 0);
   for (pointShape* vertex : source->getLinePoints()) copy->addLinePoint(vertex->getX(), vertex->getY());
   appendShape(copy);
   copy->move(copy->getX() > 0.5 ? -0.1 : 0.1, copy->getY() > 0.5 ? -0.1 : 0.1);
@@ -777,7 +778,14 @@ void CanvasEditor::numberNewcomers(const ShapeSet& heldBefore) {
   idDraw = ShapeIds::makeUnique(ShapeIds::itemsOf(holders), ShapeIds::itemsOf(newcomers), idDraw);
 }
 
-void CanvasEditor::setIdDraw(int id) { idDraw = std::max(id, ShapeIds::next(heldShapes())); }
+void CanvasEditor::setIdDraw(int id) { idDraw = ShapeIds(heldShapes()).upcomingFrom(id); }
+
+int CanvasEditor::takeId() {
+  ShapeIds ids(heldShapes());
+  const int id = ids.use(ids.upcomingFrom(idDraw));
+  idDraw = ids.upcoming();
+  return id;
+}
 
 void CanvasEditor::replaceShapes(const std::vector<baseShape*>& sources, const RegionTool& tool) {
   ShapeReplacement step(sources);

@@ -185,9 +185,10 @@ class CanvasEditor : public Subject {
   // Forgets the given shapes in the history, so that undo and redo never
   // bring back or hide again a shape a tool without undo has withdrawn.
   void forgetHistoryOf(const std::vector<baseShape*>& withdrawn);
-  // The next shape drawn takes `id`, or the first id above every shape and
-  // inner point the canvas holds (those undo took off included) when that is
-  // larger: no two of its shapes share an id.
+  // The next shape drawn takes `id` when no shape or inner point the canvas
+  // holds (those undo took off included) has it and it is not below the id
+  // ShapeIds would give next, otherwise that id: no two of its shapes share
+  // an id, and none is above the largest a saved annotation may hold.
   void setIdDraw(int id);
   int getIdDraw() const { return idDraw; }
   const EditHistory& getHistory() const { return history; }
@@ -254,6 +255,9 @@ class CanvasEditor : public Subject {
   void dropToolReferences(const std::function<bool(const baseShape*)>& isGone);
   // The shapes of the list and those undo took off.
   std::vector<baseShape*> heldShapes() const;
+  // The id of a shape a tool makes: idDraw as setIdDraw would keep it; the
+  // id after it becomes the next free one.
+  int takeId();
   // Gives the shapes of the list not in `heldBefore`, and their inner points,
   // ids no other item has, and sets the next id above all.
   void numberNewcomers(const std::unordered_set<const baseShape*>& heldBefore);
