@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <svm.h>
 
-#include <clocale>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ClassificationFixtures.h"
 #include "FileText.h"
+#include "GermanLocale.h"
 #include "OpticalClassifier.h"
 #include "TemporaryHome.h"
 
@@ -92,19 +92,6 @@ void expectSameAnswers(const svm_model& built, const svm_model& read) {
     EXPECT_EQ(builtEstimates, readEstimates);
   }
 }
-
-// Sets a German locale, whose decimal separator is a comma, for its
-// lifetime where the system has one.
-class GermanLocale {
- public:
-  GermanLocale() : previous(std::setlocale(LC_ALL, nullptr)) { std::setlocale(LC_ALL, "de_DE.UTF-8"); }
-  ~GermanLocale() { std::setlocale(LC_ALL, previous.c_str()); }
-  GermanLocale(const GermanLocale&) = delete;
-  GermanLocale& operator=(const GermanLocale&) = delete;
-
- private:
-  std::string previous;
-};
 
 TEST(ModelLoad, TheModelBuiltInMemoryIsTheOneLibsvmLoadsFromTheFile) {
   TemporaryHome temp;
