@@ -1,15 +1,18 @@
 // libsvm model files on any bytes: the check refuses what libsvm cannot use
-// safely, every model it accepts loads and predicts, and a model accepted in
-// a classifier's role answers only labels of that role.
+// safely, every model it accepts loads and predicts, is the very model
+// libsvm's own svm_load_model reads from the same bytes, and a model
+// accepted in a classifier's role answers only labels of that role.
 
 #include <svm.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "FuzzScratch.h"
+#include "LibsvmModelComparison.h"
 #include "OpticalClassifier.h"
 #include "OpticalClassifierCyst.h"
 #include "OpticalClassifierZelvora.h"
@@ -30,12 +33,29 @@ int loadAndPredict(const std::string& file, const std::optional<SvmModelFileChec
   return answer;
 }
 
+// A model the program builds from `file` must be the one libsvm reads from
+// it: else it predicts otherwise than libsvm's own tools.
+void expectLibsvmReadsAlike(const std::string& file) {
+  svm_model* built = OpticalClassifier::crea_svm(file, features);
+  if (built == nullptr) return;
+  svm_model* read = svm_load_model(file.c_str());
+  if (read == nullptr) invariantBroken("libsvm refuses a model the check accepts");
+  const std::string difference = LibsvmModelComparison::firstDifference(*built, *read);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "%s\n", difference.c_str());
+    invariantBroken("a model the check accepts is read otherwise than libsvm reads it");
+  }
+  svm_free_and_destroy_model(&built);
+  svm_free_and_destroy_model(&read);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const FuzzScratch scratch;
   const std::string file = scratch.put("svm_model.dat", data, size).string();
   loadAndPredict(file, std::nullopt);
+  expectLibsvmReadsAlike(file);
   for (const SvmModelFileCheck::Role& role :
        {OpticalClassifierZelvora::nucleusRole, OpticalClassifierZelvora::stageRole, OpticalClassifierCyst::modelRole}) {
     if (!SvmModelFileCheck(features, role).problemInFile(file).empty()) continue;

@@ -34,10 +34,8 @@ std::string twoVectorModel(int firstLabel, int secondLabel);
 // A linear C-SVC model of `classes` classes (labels 0, 1, ...), one support
 // vector each.
 std::string modelOfClasses(int classes);
-// The text of a model that libsvm trains on twelve patterns of `classes`
-// small clusters (features 0, 3 and 24) and saves to `file`; empty when it
-// cannot save it. `type` and `kernel` are libsvm's numbers; a polynomial
-// kernel is of degree 2, gamma is 0.5 and coef0 1.
+// The text libsvm saves to `file` of the model TrainedLibsvmModel trains;
+// empty when it cannot save it.
 std::string libsvmSavedModel(const std::filesystem::path& file, int type, int kernel, bool probability, int classes);
 // A normalisation file of `features` lines with mean 0 and deviation 1.
 std::string unitNormalisation(int features);

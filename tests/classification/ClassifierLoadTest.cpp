@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <map>
 
 #include "ClassificationFixtures.h"
 #include "EndsWithin.h"
+#include "EnvironmentSetting.h"
 #include "FileGroupReplacement.h"
 #include "FileSystemCalls.h"
 #include "FileText.h"
@@ -75,16 +75,13 @@ TEST_F(ClassifierLoadTest, AllFilesPresentGiveNucleusAndStage) {
 // temporary folder is gone still classifies.
 TEST_F(ClassifierLoadTest, ASpeciesLoadsWithoutATemporaryFolder) {
   writeSpecies();
-  const char* previous = std::getenv("TMPDIR");
-  const std::string previousFolder = previous != nullptr ? previous : "";
-  setenv("TMPDIR", (temp.work() / "missing").c_str(), 1);
+  std::vector<int> answer;
   OpticalClassifierZelvora classifier("", 0);
-  classifier.setPreferences(&preferences);
-  const std::vector<int> answer = classifier.applyClassifiersPattern(pattern(3));
-  if (previous != nullptr)
-    setenv("TMPDIR", previousFolder.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
+  {
+    const EnvironmentSetting missingTemporaryFolder("TMPDIR", (temp.work() / "missing").string());
+    classifier.setPreferences(&preferences);
+    answer = classifier.applyClassifiersPattern(pattern(3));
+  }
   EXPECT_TRUE(classifier.isLoaded()) << classifier.loadRefusal();
   EXPECT_EQ(answer, (std::vector<int>{1, 3}));
 }

@@ -149,6 +149,35 @@ TEST(ModelFileCheck, DamagedModelsAreRefused) {
   EXPECT_EQ(SvmModelFileCheck(features).problemIn(good), "");
 }
 
+// libsvm splits a support vector's line only at spaces and tabs, and reads
+// its numbers with strtod without looking at what strtod left: a text that it
+// splits or reads otherwise than the check is refused, for a model the
+// program built from it would predict otherwise than libsvm's own.
+TEST(ModelFileCheck, TextsThatLibsvmReadsOtherwiseAreRefused) {
+  TemporaryHome temp;
+  const std::string good = fixtures::twoVectorModel(0, 1);
+  const std::string header = good.substr(0, good.find("SV\n") + 3);
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a carriage return between two entries", header + "1 0:1\r1:1 \n-1 0:-1 \n"},
+      {"a vertical tab between the coefficient and an entry", header + "1\v0:1 \n-1 0:-1 \n"},
+      {"a form feed after an entry", header + "1 0:1\f \n-1 0:-1 \n"},
+      {"a carriage return before a line's trailing space", header + "1 0:1 \r \n-1 0:-1 \n"},
+      {"+-1 as a coefficient", header + "+-1 0:1 \n-1 0:-1 \n"},
+      {"+-1 as a value", header + "1 0:+-1 \n-1 0:-1 \n"},
+      {"gamma +-0.5", "svm_type c_svc\nkernel_type rbf\ngamma +-0.5\n" + good.substr(good.find("nr_class"))},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(SvmModelFileCheck(features).problemIn(c.text), "") << c.what;
+    EXPECT_FALSE(loadsAndPredicts(temp, c.text)) << c.what;
+  }
+  const std::string crlf = header + "1 0:1 \r\n-1 0:-1\r\n";
+  EXPECT_EQ(SvmModelFileCheck(features).problemIn(crlf), "") << "line ends of carriage return and line feed";
+  EXPECT_EQ(SvmModelFileCheck(features).problemIn(header + "+1 0:+1 \n-1 0:-1 \n"), "") << "a plus sign";
+}
+
 // A real model cut at any byte after its header either is refused or still
 // predicts (a cut inside the last number leaves a shorter, valid number).
 TEST(ModelFileCheck, AModelCutAnywhereIsRefusedOrStillPredicts) {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "EnvironmentSetting.h"
 #include "FileSizeLimit.h"
 #include "FileSystemCalls.h"
 #include "FileText.h"
@@ -205,6 +205,21 @@ TEST_F(SpeciesFolderTest, TrainingReplacesEveryFileOfTheSpecies) {
   EXPECT_TRUE(temporariesLeftIn(folder).empty());
 }
 
+// The files are made in memory and written beside their targets: a system
+// whose temporary folder is gone still trains.
+TEST_F(SpeciesFolderTest, TrainingNeedsNoTemporaryFolderOfTheSystem) {
+  OpticalClassifierZelvora classifier("", 0);
+  TrainingSet::Outcome outcome;
+  {
+    const EnvironmentSetting missingTemporaryFolder("TMPDIR", (temp.home() / "missing").string());
+    outcome = separableSet().train(classifier, folder.string());
+  }
+  EXPECT_EQ(outcome.messages, std::vector<std::string>{});
+  EXPECT_TRUE(outcome.nucleusTrained);
+  EXPECT_TRUE(outcome.stageTrained);
+  EXPECT_EQ(held(), "new");
+}
+
 // The stage model is written last: in its way, the nucleus files written
 // before it must not have been replaced either.
 TEST_F(SpeciesFolderTest, AFileInTheWayKeepsEveryFileOfTheSpecies) {
@@ -228,8 +243,8 @@ TEST_F(SpeciesFolderTest, AFileInTheWayKeepsEveryFileOfTheSpecies) {
   }
 }
 
-// A file-size limit stops the model before any file of the species is
-// touched; the message says so in the system's words.
+// A file-size limit stops the first model written beside its target, before
+// any file of the species is touched; the message names that file.
 TEST_F(SpeciesFolderTest, AFileSizeLimitKeepsEveryFileAndSaysWhy) {
   OpticalClassifierZelvora classifier("", 0);
   TrainingSet::Outcome outcome;
@@ -241,7 +256,8 @@ TEST_F(SpeciesFolderTest, AFileSizeLimitKeepsEveryFileAndSaysWhy) {
   EXPECT_FALSE(outcome.stageTrained);
   ASSERT_FALSE(outcome.messages.empty());
   EXPECT_EQ(outcome.messages.back(), "The classifiers could not be trained into " + folder.string() + ": " +
-                                         std::strerror(EFBIG));
+                                         (folder / "svm_nucleous.dat").string() +
+                                         " cannot be written. The classifiers there are unchanged.");
   EXPECT_TRUE(allOld());
   EXPECT_TRUE(temporariesLeftIn(folder).empty());
 }

@@ -154,7 +154,6 @@ bool OpticalClassifier::refuseLoading(const std::string& sentence) {
 bool OpticalClassifier::trainAndSave(const std::string& dir, const std::string& filename,
                                      std::vector<std::vector<std::vector<float>>> classes,
                                      const std::vector<int>& labels, int nfeatures, Training& training) {
-  writeError.clear();
   std::vector<int> counts;
   for (std::vector<std::vector<float>>& patterns : classes) {
     const std::size_t before = patterns.size();
@@ -188,7 +187,7 @@ bool OpticalClassifier::trainAndSave(const std::string& dir, const std::string& 
 
   training.setLabels(labels);
   if (!training.trainingProblem(classes, index, nfeatures, npat)) return false;
-  const std::optional<std::string> model = training.modelText(&writeError);
+  const std::optional<std::string> model = training.modelText();
   const std::optional<std::string> normalisation = training.meanDesvText();
   if (!model || !normalisation) return false;
   FileGroupReplacement own;

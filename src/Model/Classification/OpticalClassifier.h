@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "SvmModelFileCheck.h"
@@ -88,10 +87,6 @@ class OpticalClassifier {
   // Trainings add their files to `group` from now on; null writes them at
   // once again. The group is not owned.
   void collectInto(FileGroupReplacement* group) { collecting = group; }
-  // Why the last training could not write its model, in the system's words
-  // (such as a file-size limit); empty when it wrote it or no reason is
-  // known.
-  const std::error_code& trainingWriteError() const { return writeError; }
   virtual std::vector<int> applyClassifiersPattern(const std::vector<float>& pattern);
   // Why the last load of the classifier's files left a model unused, naming
   // the file ("The classifier file ... cannot be read: ...") or the folder,
@@ -132,7 +127,6 @@ class OpticalClassifier {
 
  private:
   FileGroupReplacement* collecting = nullptr;
-  std::error_code writeError;
   std::string refusal;
   std::optional<std::uint32_t> shuffleSeed;
 };

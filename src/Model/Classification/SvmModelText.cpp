@@ -7,8 +7,6 @@
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 bool fail(std::string& problem, const std::string& why) {
   problem = why;
   return false;
@@ -25,8 +23,10 @@ bool parseNumber(std::string_view word, int& value) {
 // in the C locale, the locale libsvm reads in, whatever the process's is.
 bool parseNumber(std::string_view word, double& value) {
   const char* begin = word.data();
-  if (!word.empty() && word[0] == '+') ++begin;  // printf never writes it, but strtod accepts it
   const char* end = word.data() + word.size();
+  // printf never writes a plus, but strtod takes one; a sign after it is no
+  // number to strtod, which reads "+-1" as 0.
+  if (begin != end && *begin == '+' && ++begin != end && *begin == '-') return false;
   const auto result = std::from_chars(begin, end, value, std::chars_format::general);
   return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
@@ -38,10 +38,15 @@ const char* kindOf() {
 
 }  // namespace
 
+bool SvmModelText::blankAt(std::size_t at) const {
+  const char c = text[at];
+  return c == ' ' || c == '\t' || c == '\n' || (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+}
+
 std::string_view SvmModelText::nextWord() {
-  while (position < wordsEnd && isSpace(text[position])) ++position;
+  while (position < wordsEnd && blankAt(position)) ++position;
   const std::size_t start = position;
-  while (position < wordsEnd && !isSpace(text[position])) ++position;
+  while (position < wordsEnd && !blankAt(position)) ++position;
   return text.substr(start, position - start);
 }
 

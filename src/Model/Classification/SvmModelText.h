@@ -12,8 +12,13 @@
 // The text of a libsvm model file, read as the library reads it: the header's
 // words up to the word "SV", the rest of that line skipped, then one support
 // vector a line, nr_class - 1 coefficients followed by index:value entries.
-// Numbers are read alike in every locale; a number is a finite real or an
-// int written in full ("1e-3", "-0.5"; not "nan", "1x"). The reader moves
+// Words end only at spaces, tabs and line ends (a line feed, or a carriage
+// return and a line feed), where libsvm splits a support vector's line: a
+// carriage return elsewhere, a vertical tab or a form feed is part of a
+// word, which then names nothing and is no number, so that a text libsvm
+// splits otherwise is refused rather than read as another model. Numbers
+// are read alike in every locale; a number is a finite real or an int
+// written in full ("1e-3", "-0.5"; not "nan", "1x", "+-1"). The reader moves
 // through the text a word at a time and holds no copy of it, so whoever reads
 // with it stops at the first fault having looked at no more than it needed.
 class SvmModelText {
@@ -68,6 +73,8 @@ class SvmModelText {
   bool restIsBlank();
 
  private:
+  // Whether the character at `at` separates words.
+  bool blankAt(std::size_t at) const;
   // The next word before `wordsEnd`; empty at it.
   std::string_view nextWord();
   // Where the line that starts at `at` ends: at its line feed or the text's end.

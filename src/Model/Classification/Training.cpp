@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -11,7 +10,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "ScratchFile.h"
+#include "SvmModelWriter.h"
 #include "ThreadTeam.h"
 #include "img_parallel.h"
 
@@ -278,18 +277,7 @@ std::optional<std::string> Training::meanDesvText() const {
   return out.str();
 }
 
-std::optional<std::string> Training::modelText(std::error_code* failure) const {
+std::optional<std::string> Training::modelText() const {
   if (!trained) return std::nullopt;
-  // libsvm writes a model only to a file it opens by name.
-  const ScratchFile scratch;
-  if (scratch.isOpen()) {
-    // libsvm reports a failed write only by its result; the write's errno
-    // tells why.
-    errno = 0;
-    // libsvm writes its numbers in the C locale and restores the caller's.
-    if (svm_save_model(scratch.name().c_str(), svm) == 0)
-      if (std::optional<std::string> text = scratch.contents()) return text;
-  }
-  if (failure != nullptr && errno != 0) *failure = std::error_code(errno, std::generic_category());
-  return std::nullopt;
+  return SvmModelWriter::textOf(*svm);
 }

@@ -114,14 +114,11 @@ TrainingSet::Outcome TrainingSet::train(OpticalClassifier& classifier, const std
   // asked for succeeded and every file was written.
   FileGroupReplacement output(SpeciesFolderRecovery::files());
   const CollectingFiles collecting(classifier, output);
-  // A training that ran but gave no model is reported, not passed off as done,
-  // with the system's reason when its model could not be written.
+  // A training that ran but gave no model is reported, not passed off as
+  // done. Its files are made in memory, so it fails on its patterns alone:
+  // the message names the folder trained for, and no file.
   bool failed = false;
-  std::error_code reason;
-  const auto note = [&](bool trained) {
-    if (!trained && !reason) reason = classifier.trainingWriteError();
-    failed = failed || !trained;
-  };
+  const auto note = [&](bool trained) { failed = failed || !trained; };
 
   if (nuclei[0].size() >= minimumPatterns && nuclei[1].size() >= minimumPatterns) {
     outcome.nucleusTrained = classifier.trainClassifier2(folder, nucleusFile, nuclei[0], nuclei[1], features);
@@ -158,8 +155,7 @@ TrainingSet::Outcome TrainingSet::train(OpticalClassifier& classifier, const std
         "The classifier to discriminate stage can not be trained due to there is less than 8 cells of each stage");
   }
   if (failed) {
-    outcome.messages.push_back("The classifiers could not be trained into " + folder +
-                               (reason ? ": " + reason.message() : std::string()));
+    outcome.messages.push_back("The classifiers could not be trained into " + folder);
   } else {
     failed = !output.commit();
     const std::string said = whatTheSaveLeft(output, folder);

@@ -46,9 +46,8 @@ class TrainingSet {
   // two stages keeps each stage's own label. The files of both models are
   // replaced together (FileGroupReplacement), only when every training asked
   // for succeeded and every file was written; otherwise nothing is called
-  // trained and the last message says why (a model that could not be written
-  // gives the system's reason, such as a file-size limit) and what the
-  // folder now holds. A last message also follows a replacement that left an
+  // trained and the last message says why, naming the file or folder that
+  // could not be written, and what the folder now holds. A last message also follows a replacement that left an
   // old file beside the new ones or that the disk did not confirm.
   Outcome train(OpticalClassifier& classifier, const std::string& folder) const;
 
