@@ -86,9 +86,9 @@ TEST_F(PictureReadTest, APictureThatIsNotARegularFileIsRefusedBeforeAnythingRead
   EXPECT_EQ(pipe.readersLetGo(), 0);
 }
 
-// A TIFF telling its size twice: read by its last entries it is 1 x 1, but
-// the decoder keeps the first and would reserve 20000 x 20000 pixels (1.6 GB)
-// before finding that no pixel data follows.
+// A TIFF telling its size twice: the decoder keeps the first and would
+// reserve 20000 x 20000 pixels (1.6 GB) before finding that no pixel data
+// follows; the window refuses it at that size before.
 TEST_F(PictureReadTest, TheSizeTheDecoderReadsIsJudgedBeforeItReservesThePixels) {
   const std::string file = std::string(UNTRUSTED_PICTURES) + "/two-sizes-20000x20000-then-1x1.tif";
   const std::uint64_t limit = 1000 * 1000 * PictureFileCheck::decodedBytesPerPixel;

@@ -63,18 +63,29 @@ TEST(PictureDecodeBound, RefusesAMatrixOfItsThreadBeyondTheLimitBeforeReservingI
 
 // The decoder's own reading is guarded by the bound whatever the header
 // check told: a whole, valid picture decoded under a limit below its size is
-// refused at the size the decoder reads, before the decoder reserves it.
+// refused at the size the decoder reads, before the decoder reserves it, by
+// the rule of the picture's use, an analysis's or a window's.
 TEST(PictureDecodeBound, RefusesThePictureADecoderIsAboutToReserve) {
   const TemporaryPicture picture(cv::Mat(300, 400, CV_8UC3, cv::Scalar(30, 60, 90)), ".png");
-  const std::uint64_t limit = limitForPixels(200 * 200);
-  PictureDecodeBound bound(picture.path(), limit);
-  try {
-    cv::imread(picture.path(), cv::IMREAD_COLOR);
-    ADD_FAILURE() << "the picture was decoded beyond the limit";
-  } catch (const cv::Exception& error) {
-    EXPECT_EQ(error.code, cv::Error::StsNoMem);
+  const std::uint64_t limit = 200 * 200 * PictureFileCheck::decodedBytesPerPixel;
+  const struct {
+    PictureDecodeBound::SizeRule rule;
+    std::string refusal;
+  } cases[] = {
+      {&PictureFileCheck::detectionRefusal, PictureFileCheck::detectionRefusal(picture.path(), 400, 300, limit)},
+      {&PictureFileCheck::sizeRefusal, PictureFileCheck::sizeRefusal(picture.path(), 400, 300, limit)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    PictureDecodeBound bound(picture.path(), limit, c.rule);
+    try {
+      cv::imread(picture.path(), cv::IMREAD_COLOR);
+      ADD_FAILURE() << "the picture was decoded beyond the limit";
+    } catch (const cv::Exception& error) {
+      EXPECT_EQ(error.code, cv::Error::StsNoMem);
+    }
+    EXPECT_EQ(bound.refusal(), c.refusal);
   }
-  EXPECT_EQ(bound.refusal(), PictureFileCheck::detectionRefusal(picture.path(), 400, 300, limit));
 }
 
 // Pictures whose header claims 20000 x 20000 pixels with no pixel data: a
