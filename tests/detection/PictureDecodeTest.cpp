@@ -1,9 +1,10 @@
 // An analysis reads its picture as a file from anyone: a pipe, a folder or a
 // device is refused before anything reads it, a file longer than the memory
 // a picture may use is not copied, the picture is decoded from the copy of
-// its bytes that was judged, and the decoder's own size is judged before the
-// decoder reserves the pixels.
+// its bytes that was judged, which nobody can change, and the decoder's own
+// size is judged before the decoder reserves the pixels.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -163,6 +164,25 @@ TEST(PictureDecode, APictureIsDecodedFromTheVeryBytesItsChecksJudged) {
     EXPECT_EQ(read.refusal(), "");
     EXPECT_TRUE(samePixels(read.picture(), small));
   }
+}
+
+// The copy cannot be changed by anyone, through any name: it cannot be
+// written, grown or shrunk.
+TEST(PictureDecode, TheCopyOfAPictureCannotBeChanged) {
+  const std::string png = pngBytes(randomPicture(10, 10, 4));
+  const TemporaryPicture file(png, ".png");
+  const PictureSnapshot snapshot(file.path(), PictureFileCheck::defaultDecodedLimit());
+  ASSERT_NE(snapshot.copy(), nullptr) << snapshot.failure();
+  const int writer = open(snapshot.name().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(pwrite(writer, "x", 1, 0), -1);
+  EXPECT_EQ(pwrite(writer, "x", 1, static_cast<off_t>(png.size())), -1);
+  EXPECT_NE(ftruncate(writer, 1), 0);
+  EXPECT_NE(ftruncate(writer, 1 << 20), 0);
+  close(writer);
+  std::string copied(png.size() + 1, '\0');
+  EXPECT_EQ(snapshot.copy()->readAt(0, copied.data(), copied.size()), png.size());
+  EXPECT_EQ(copied.substr(0, png.size()), png);
 }
 
 // A file longer than the memory a picture may use is refused before it is
