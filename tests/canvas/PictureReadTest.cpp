@@ -1,7 +1,8 @@
-// The windows read a picture as a file from anyone: a pipe, a folder or a
-// device is refused before anything reads it, the size the decoder itself
-// reads is judged before it reserves the pixels, and every picture opens as
-// gdk-pixbuf's own reading of the file opens it.
+// The windows read a picture as the analyses read it: a pipe, a folder or a
+// device is refused before anything reads it, so is a file in a format the
+// analyses do not read, the size the decoder itself reads is judged before it
+// reserves the pixels, and every picture opens with the analyses' pixels, in
+// the colours the toolkit's own reading of the file gives.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "PictureRead.h"
 #include "ProcessFigure.h"
 #include "WatchedPipe.h"
+#include "imageConversor.h"
 
 namespace fs = std::filesystem;
 
@@ -43,25 +46,32 @@ std::string binary(const char (&text)[N]) {
   return std::string(text, N - 1);
 }
 
-std::string encoded(const std::string& extension, const std::vector<int>& options = {}) {
-  cv::Mat picture(37, 53, CV_8UC3);
+std::string encoded(const std::string& extension, const std::vector<int>& options = {}, int type = CV_8UC3) {
+  cv::Mat picture(37, 53, type);
   cv::RNG(11).fill(picture, cv::RNG::UNIFORM, 0, 256);
+  if (CV_MAT_DEPTH(type) == CV_32F) picture /= 255;
   std::vector<unsigned char> bytes;
   cv::imencode(extension, picture, bytes, options);
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Whether two pictures hold the same pixels, byte for byte.
-bool samePixels(const Glib::RefPtr<Gdk::Pixbuf>& a, const Glib::RefPtr<Gdk::Pixbuf>& b) {
-  if (a->get_width() != b->get_width() || a->get_height() != b->get_height() ||
-      a->get_n_channels() != b->get_n_channels() || a->get_has_alpha() != b->get_has_alpha())
-    return false;
-  const int rowBytes = a->get_width() * a->get_n_channels();
-  for (int row = 0; row < a->get_height(); ++row)
-    if (!std::equal(a->get_pixels() + row * a->get_rowstride(), a->get_pixels() + row * a->get_rowstride() + rowBytes,
-                    b->get_pixels() + row * b->get_rowstride()))
-      return false;
-  return true;
+// The bytes of every row of a picture, red, green and blue, without any
+// alpha.
+std::vector<unsigned char> colourBytes(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+  std::vector<unsigned char> bytes;
+  for (int row = 0; row < picture->get_height(); ++row) {
+    const guint8* pixel = picture->get_pixels() + row * picture->get_rowstride();
+    for (int column = 0; column < picture->get_width(); ++column, pixel += picture->get_n_channels())
+      bytes.insert(bytes.end(), pixel, pixel + 3);
+  }
+  return bytes;
+}
+
+// The same for a matrix as the analyses read it, blue-green-red.
+std::vector<unsigned char> colourBytes(const cv::Mat& bgr) {
+  cv::Mat rgb;
+  cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+  return std::vector<unsigned char>(rgb.datastart, rgb.dataend);
 }
 
 TEST_F(PictureReadTest, APictureThatIsNotARegularFileIsRefusedBeforeAnythingReadsIt) {
@@ -76,9 +86,9 @@ TEST_F(PictureReadTest, APictureThatIsNotARegularFileIsRefusedBeforeAnythingRead
   EXPECT_EQ(pipe.readersLetGo(), 0);
 }
 
-// A TIFF telling its size twice: read by its last entries it is 1 x 1, but
-// the decoder keeps the first and would reserve 20000 x 20000 pixels (1.6 GB)
-// before finding that no pixel data follows.
+// A TIFF telling its size twice: the decoder keeps the first and would
+// reserve 20000 x 20000 pixels (1.6 GB) before finding that no pixel data
+// follows; the window refuses it at that size before.
 TEST_F(PictureReadTest, TheSizeTheDecoderReadsIsJudgedBeforeItReservesThePixels) {
   const std::string file = std::string(UNTRUSTED_PICTURES) + "/two-sizes-20000x20000-then-1x1.tif";
   const std::uint64_t limit = 1000 * 1000 * PictureFileCheck::decodedBytesPerPixel;
@@ -91,56 +101,128 @@ TEST_F(PictureReadTest, TheSizeTheDecoderReadsIsJudgedBeforeItReservesThePixels)
   EXPECT_LT(figure("VmPeak:") - sizeBefore, 800u << 10);
 }
 
-// Pictures whole and cut short, in the formats the toolkit reads: each opens,
-// or is refused, as gdk-pixbuf's own reading of the file takes it, pixel for
-// pixel (a JPEG cut short opens grey where its data ends; a PNG or a PPM cut
-// short does not open).
-TEST_F(PictureReadTest, EveryPictureOpensAsTheToolkitReadsTheFile) {
+// Pictures in each format the analyses read open in the windows with the
+// very pixels the analyses read, 8-bit red-green-blue without alpha (an alpha
+// channel is not read: the colours stored under it show). Where the toolkit
+// reads the format too, its own reading of the file gives the same colours.
+TEST_F(PictureReadTest, EveryPictureTheAnalysesReadOpensWithTheirPixels) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool toolkitReads;
+  } cases[] = {
+      {"a.png", encoded(".png"), true},
+      {"alpha.png", encoded(".png", {}, CV_8UC4), true},
+      {"sixteen-bits.png", encoded(".png", {}, CV_16UC3), true},
+      {"a.jpg", encoded(".jpg"), true},
+      {"progressive.jpg", encoded(".jpg", {cv::IMWRITE_JPEG_PROGRESSIVE, 1}), true},
+      {"a.bmp", encoded(".bmp"), true},
+      {"a.tif", encoded(".tif"), true},
+      {"a.ppm", encoded(".ppm"), true},
+      {"a.pgm", encoded(".pgm", {}, CV_8UC1), true},
+      {"text.pgm", "P2\n2 2\n255\n0 64 128 255\n", true},
+      {"a.pam", encoded(".pam"), false},
+      {"a.webp", encoded(".webp"), false},
+      {"a.ras", encoded(".ras"), false},
+      {"a.jp2", encoded(".jp2"), false},
+      {"a.hdr", encoded(".hdr", {}, CV_32FC3), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = write(c.name, c.bytes);
+    std::string analysisRefusal;
+    testing::internal::CaptureStdout();
+    const cv::Mat analysed = readColourPicture(file.string(), &analysisRefusal);
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(analysed.empty()) << "fixture: the analyses read the picture: " << analysisRefusal;
+    const PictureRead read(file.string());
+    ASSERT_TRUE(read.picture()) << read.failure();
+    EXPECT_EQ(read.failure(), "");
+    EXPECT_EQ(read.picture()->get_n_channels(), 3);
+    EXPECT_FALSE(read.picture()->get_has_alpha());
+    EXPECT_EQ(read.picture()->get_width(), analysed.cols);
+    EXPECT_EQ(read.picture()->get_height(), analysed.rows);
+    EXPECT_TRUE(colourBytes(read.picture()) == colourBytes(analysed));
+    if (c.toolkitReads) {
+      EXPECT_TRUE(colourBytes(read.picture()) == colourBytes(Gdk::Pixbuf::create_from_file(file.string())));
+    }
+  }
+}
+
+// A JPEG cut short opens grey where its data ends, as the toolkit showed it
+// (the analyses refuse it); any other picture cut short does not open, and
+// is logged as the decoder's failure, as a missing file is as the file's.
+TEST_F(PictureReadTest, APictureCutShortOpensAsTheToolkitShowedIt) {
   const std::string png = encoded(".png"), jpeg = encoded(".jpg"),
                     progressive = encoded(".jpg", {cv::IMWRITE_JPEG_PROGRESSIVE, 1}), ppm = encoded(".ppm");
+  for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"cut.jpg", jpeg.substr(0, jpeg.size() / 2)},
+                                    {"cut-progressive.jpg", progressive.substr(0, progressive.size() / 2)}}) {
+    SCOPED_TRACE(name);
+    const fs::path file = write(name, bytes);
+    const PictureRead read(file.string());
+    ASSERT_TRUE(read.picture()) << read.failure();
+    EXPECT_TRUE(colourBytes(read.picture()) == colourBytes(Gdk::Pixbuf::create_from_file(file.string())));
+  }
+  for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"cut.png", png.substr(0, png.size() / 2)},
+                                    {"cut.ppm", ppm.substr(0, ppm.size() / 2)}}) {
+    SCOPED_TRACE(name);
+    const PictureRead read(write(name, bytes).string());
+    EXPECT_FALSE(read.picture());
+    EXPECT_EQ(read.refusal(), "");
+    EXPECT_EQ(read.failure().rfind("PixbufError: ", 0), 0u) << read.failure();
+  }
+  const PictureRead missing((folder / "missing.png").string());
+  EXPECT_FALSE(missing.picture());
+  EXPECT_EQ(missing.failure().rfind("FileError: ", 0), 0u) << missing.failure();
+}
+
+// Files the analyses cannot read are refused as such at once, whatever they
+// claim: with a limit of 100 x 100 pixels, a GIF whose screen is 30000 x
+// 30000 around a 1 x 1 frame, SVG pictures of 30000 x 30000 and of 15000 x
+// 15000 under a blur, icons, and pictures whose format only their name
+// tells. Nothing decodes them, and of a 1 GB icon no more than its start is
+// read.
+TEST_F(PictureReadTest, AFileInAFormatTheAnalysesDoNotReadIsRefusedBeforeAnyDecoderSeesIt) {
+  const std::uint64_t limit = 100 * 100 * PictureFileCheck::decodedBytesPerPixel;
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30000\" height=\"30000\"><rect "
+                          "width=\"1\" height=\"1\"/></svg>\n";
+  const std::string blurredSvg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"15000\" height=\"15000\"><filter id=\"b\">"
+      "<feGaussianBlur stdDeviation=\"900\"/></filter><rect width=\"15000\" height=\"15000\" filter=\"url(#b)\"/>"
+      "</svg>\n";
   const struct {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"a.png", png},
-      {"a.jpg", jpeg},
-      {"progressive.jpg", progressive},
-      {"a.bmp", encoded(".bmp")},
-      {"a.ppm", ppm},
-      {"a.tif", encoded(".tif")},
-      {"text.pgm", "P2\n2 2\n255\n0 64 128 255\n"},
-      {"a.gif", binary("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff,\x00\x00\x00\x00\x01\x00\x01"
-                       "\x00\x00\x02\x02\x44\x01\x00;")},
-      // No signature: the name tells the format.
+      {"screen.gif", binary("GIF89a\x30\x75\x30\x75\x80\x00\x00\xff\x00\x00\x00\x00\xff,\x00\x00\x00\x00\x01\x00\x01"
+                            "\x00\x00\x02\x02\x44\x01\x00;")},
+      {"large.svg", svg},
+      {"blurred.svg", blurredSvg},
+      {"icon.ico", binary("\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x01\x00\x20\x00\x00\x00\x00\x40\x16\x00"
+                          "\x00\x00")},
+      {"icon.icns", binary("icns\x40\x00\x00\x00")},
+      // No signature: only the name tells the format.
       {"a.tga", binary("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x02\x00\x18\x00"
                        "\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff")},
       {"a.xbm", "#define a_width 8\n#define a_height 2\nstatic unsigned char a_bits[] = {\n 0x01, 0x82 };\n"},
-      {"cut.jpg", jpeg.substr(0, jpeg.size() / 2)},
-      {"cut-progressive.jpg", progressive.substr(0, progressive.size() / 2)},
-      {"cut.png", png.substr(0, png.size() / 2)},
-      {"cut.ppm", ppm.substr(0, ppm.size() / 2)},
       {"text.png", "not a picture"},
       {"empty.png", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = write(c.name, c.bytes);
-    Glib::RefPtr<Gdk::Pixbuf> reference;
-    try {
-      reference = Gdk::Pixbuf::create_from_file(file.string());
-    } catch (const Glib::Error&) {
-    }
-    const PictureRead read(file.string());
-    EXPECT_EQ(read.refusal(), "");
-    ASSERT_EQ(static_cast<bool>(read.picture()), static_cast<bool>(reference)) << read.failure();
-    if (reference)
-      EXPECT_TRUE(samePixels(read.picture(), reference));
-    else
-      EXPECT_EQ(read.failure().rfind("PixbufError: ", 0), 0u) << read.failure();
+    const PictureRead read(file.string(), limit);
+    EXPECT_FALSE(read.picture());
+    EXPECT_EQ(read.refusal(), PictureFileCheck::otherFormatMessage(file.string()));
+    EXPECT_EQ(read.failure(), read.refusal());
   }
-  const PictureRead missing((folder / "missing.png").string());
-  EXPECT_FALSE(missing.picture());
-  EXPECT_EQ(missing.failure().rfind("FileError: ", 0), 0u) << missing.failure();
+  // Sparse, so that the test writes nothing of its gigabyte.
+  const fs::path largeIcon = write("large.ico", cases[3].bytes);
+  fs::resize_file(largeIcon, 1u << 30);
+  const std::size_t before = bytesReadSoFar();
+  const PictureRead read(largeIcon.string());
+  EXPECT_EQ(read.refusal(), PictureFileCheck::otherFormatMessage(largeIcon.string()));
+  EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
 }
 
 }  // namespace

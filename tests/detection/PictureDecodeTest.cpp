@@ -1,20 +1,26 @@
 // An analysis reads its picture as a file from anyone: a pipe, a folder or a
-// device is refused before anything reads it, and the decoder's own size is
-// judged before the decoder reserves the pixels.
+// device is refused before anything reads it, a file longer than the memory
+// a picture may use is not copied, the picture is decoded from the copy of
+// its bytes that was judged, which nobody can change, and the decoder's own
+// size is judged before the decoder reserves the pixels.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <thread>
 
+#include "ColourPictureRead.h"
 #include "EndsWithin.h"
 #include "PictureDecodeBound.h"
 #include "PictureFileCheck.h"
+#include "PictureSnapshot.h"
 #include "ProcessFigure.h"
 #include "TemporaryPicture.h"
 #include "WatchedPipe.h"
@@ -58,18 +64,29 @@ TEST(PictureDecodeBound, RefusesAMatrixOfItsThreadBeyondTheLimitBeforeReservingI
 
 // The decoder's own reading is guarded by the bound whatever the header
 // check told: a whole, valid picture decoded under a limit below its size is
-// refused at the size the decoder reads, before the decoder reserves it.
+// refused at the size the decoder reads, before the decoder reserves it, by
+// the rule of the picture's use, an analysis's or a window's.
 TEST(PictureDecodeBound, RefusesThePictureADecoderIsAboutToReserve) {
   const TemporaryPicture picture(cv::Mat(300, 400, CV_8UC3, cv::Scalar(30, 60, 90)), ".png");
-  const std::uint64_t limit = limitForPixels(200 * 200);
-  PictureDecodeBound bound(picture.path(), limit);
-  try {
-    cv::imread(picture.path(), cv::IMREAD_COLOR);
-    ADD_FAILURE() << "the picture was decoded beyond the limit";
-  } catch (const cv::Exception& error) {
-    EXPECT_EQ(error.code, cv::Error::StsNoMem);
+  const std::uint64_t limit = 200 * 200 * PictureFileCheck::decodedBytesPerPixel;
+  const struct {
+    PictureDecodeBound::SizeRule rule;
+    std::string refusal;
+  } cases[] = {
+      {&PictureFileCheck::detectionRefusal, PictureFileCheck::detectionRefusal(picture.path(), 400, 300, limit)},
+      {&PictureFileCheck::sizeRefusal, PictureFileCheck::sizeRefusal(picture.path(), 400, 300, limit)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    PictureDecodeBound bound(picture.path(), limit, c.rule);
+    try {
+      cv::imread(picture.path(), cv::IMREAD_COLOR);
+      ADD_FAILURE() << "the picture was decoded beyond the limit";
+    } catch (const cv::Exception& error) {
+      EXPECT_EQ(error.code, cv::Error::StsNoMem);
+    }
+    EXPECT_EQ(bound.refusal(), c.refusal);
   }
-  EXPECT_EQ(bound.refusal(), PictureFileCheck::detectionRefusal(picture.path(), 400, 300, limit));
 }
 
 // Pictures whose header claims 20000 x 20000 pixels with no pixel data: a
@@ -116,6 +133,69 @@ TEST(PictureDecode, APictureThatIsNotARegularFileIsRefusedBeforeAnythingReadsIt)
     EXPECT_EQ(pipe.readersLetGo(), 0);
   }
   fs::remove_all(folder);
+}
+
+// A random picture of `width` x `height` pixels, `seed` telling it apart.
+cv::Mat randomPicture(int width, int height, int seed) {
+  cv::Mat picture(height, width, CV_8UC3);
+  cv::RNG(seed).fill(picture, cv::RNG::UNIFORM, 0, 256);
+  return picture;
+}
+
+std::string pngBytes(const cv::Mat& picture) {
+  std::vector<unsigned char> bytes;
+  cv::imencode(".png", picture, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool samePixels(const cv::Mat& a, const cv::Mat& b) {
+  return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+// A 10 x 10 PNG overwritten in place by a 300 x 200 one once its snapshot is
+// taken, for either use: the decoder reads the bytes that were judged.
+TEST(PictureDecode, APictureIsDecodedFromTheVeryBytesItsChecksJudged) {
+  const cv::Mat small = randomPicture(10, 10, 1);
+  for (const ColourPictureRead::Use use : {ColourPictureRead::Use::display, ColourPictureRead::Use::analysis}) {
+    const TemporaryPicture file(pngBytes(small), ".png");
+    const PictureSnapshot snapshot(file.path(), PictureFileCheck::defaultDecodedLimit());
+    std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << pngBytes(randomPicture(300, 200, 2));
+    ColourPictureRead read(snapshot, use, PictureFileCheck::defaultDecodedLimit());
+    EXPECT_EQ(read.refusal(), "");
+    EXPECT_TRUE(samePixels(read.picture(), small));
+  }
+}
+
+// The copy cannot be changed by anyone, through any name: it cannot be
+// written, grown or shrunk.
+TEST(PictureDecode, TheCopyOfAPictureCannotBeChanged) {
+  const std::string png = pngBytes(randomPicture(10, 10, 4));
+  const TemporaryPicture file(png, ".png");
+  const PictureSnapshot snapshot(file.path(), PictureFileCheck::defaultDecodedLimit());
+  ASSERT_NE(snapshot.copy(), nullptr) << snapshot.failure();
+  const int writer = open(snapshot.name().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(pwrite(writer, "x", 1, 0), -1);
+  EXPECT_EQ(pwrite(writer, "x", 1, static_cast<off_t>(png.size())), -1);
+  EXPECT_NE(ftruncate(writer, 1), 0);
+  EXPECT_NE(ftruncate(writer, 1 << 20), 0);
+  close(writer);
+  std::string copied(png.size() + 1, '\0');
+  EXPECT_EQ(snapshot.copy()->readAt(0, copied.data(), copied.size()), png.size());
+  EXPECT_EQ(copied.substr(0, png.size()), png);
+}
+
+// A file longer than the memory a picture may use is refused before it is
+// copied, though its header claims a picture within it.
+TEST(PictureDecode, AFileLongerThanAPictureMayUseIsRefusedBeforeItIsCopied) {
+  const std::uint64_t limit = 1000;
+  const std::string png = pngBytes(randomPicture(10, 10, 3));
+  ASSERT_LT(png.size(), limit) << "fixture: the picture alone is within the limit";
+  const TemporaryPicture file(png + std::string(limit, '\0'), ".png");
+  const PictureSnapshot snapshot(file.path(), limit);
+  EXPECT_EQ(snapshot.copy(), nullptr);
+  EXPECT_EQ(snapshot.refusal(), PictureFileCheck::lengthRefusal(file.path(), png.size() + limit, limit));
+  EXPECT_NE(snapshot.refusal(), "");
 }
 
 }  // namespace

@@ -272,35 +272,33 @@ TEST(PictureFileCheck, OrdinaryTiledPicturesOpen) {
 }
 
 // A file that a decoder takes but whose size cannot be read is refused in
-// the windows as in the analyses, without asking a decoder; a format OpenCV
-// does not take is refused for the analyses rather than decoded unchecked,
-// and left to the windows' decoder.
+// the windows as in the analyses, without asking a decoder; so is a format
+// OpenCV does not take, rather than decoded unchecked.
 TEST(PictureFileCheck, AFileWhoseSizeIsNotReadIsRefusedBeforeAnyDecoder) {
   const std::string noSize = "in a form whose size cannot be read from its header.";
   const std::string notAnalysed = "in a format the analyses do not read.";
   const struct {
     const char* what;
     std::string bytes;
-    std::string windowRefusal;
-    std::string analysisRefusal;
+    std::string reason;
   } cases[] = {
       {"BMP claiming a header of 2 GB, which gdk-pixbuf reserves",
        "BM" + littleEndian(26, 4) + littleEndian(0, 4) + littleEndian(26, 4) + littleEndian(0x7FFFFFF0, 4) +
-           littleEndian(1, 4) + littleEndian(1, 4), noSize, noSize},
+           littleEndian(1, 4) + littleEndian(1, 4), noSize},
       {"BMP of an unknown header size", "BM" + littleEndian(134, 4) + littleEndian(0, 4) + littleEndian(134, 4) +
                                             littleEndian(120, 4) + littleEndian(2, 4) + littleEndian(2, 4) +
-                                            std::string(104, '\0'), noSize, noSize},
-      {"DICOM", std::string(128, '\0') + "DICM" + std::string(64, '\0'), noSize, noSize},
-      {"GIF", "GIF89a" + littleEndian(10, 2) + littleEndian(10, 2) + std::string(20, '\0'), "", notAnalysed},
-      {"PGM that only gdk-pixbuf takes", "P520 10 255\n" + std::string(200, '\x40'), "", notAnalysed},
-      {"text", "no picture", "", notAnalysed},
+                                            std::string(104, '\0'), noSize},
+      {"DICOM", std::string(128, '\0') + "DICM" + std::string(64, '\0'), noSize},
+      {"GIF", "GIF89a" + littleEndian(10, 2) + littleEndian(10, 2) + std::string(20, '\0'), notAnalysed},
+      {"PGM that only gdk-pixbuf takes", "P520 10 255\n" + std::string(200, '\x40'), notAnalysed},
+      {"text", "no picture", notAnalysed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const TemporaryPicture file(c.bytes, ".picture");
-    const auto refusal = [&](const std::string& reason) { return reason.empty() ? "" : "The picture " + file.path() + " is " + reason; };
-    EXPECT_EQ(PictureFileCheck::sizeRefusal(file.path()), refusal(c.windowRefusal));
-    EXPECT_EQ(PictureFileCheck::detectionRefusal(file.path()), refusal(c.analysisRefusal));
+    const std::string refusal = "The picture " + file.path() + " is " + c.reason;
+    EXPECT_EQ(PictureFileCheck::sizeRefusal(file.path()), refusal);
+    EXPECT_EQ(PictureFileCheck::detectionRefusal(file.path()), refusal);
   }
   // A WebP, which the analyses read, is judged by the size it claims.
   const TemporaryPicture webp("RIFF" + littleEndian(100, 4) + "WEBPVP8X" + littleEndian(10, 4) + littleEndian(0, 4) +

@@ -39,8 +39,8 @@ class BoundedAllocator : public cv::MatAllocator {
 
 }  // namespace
 
-PictureDecodeBound::PictureDecodeBound(std::string path, std::uint64_t limitBytes)
-    : path(std::move(path)), limitBytes(limitBytes), outer(boundOfThread) {
+PictureDecodeBound::PictureDecodeBound(std::string path, std::uint64_t limitBytes, SizeRule rule)
+    : path(std::move(path)), limitBytes(limitBytes), rule(rule), outer(boundOfThread) {
   boundOfThread = this;
 }
 
@@ -51,7 +51,7 @@ bool PictureDecodeBound::admits(int rows, int columns) {
   // refuses such a picture itself) but one of its buffers, as long as a
   // row or the file.
   if (rows > PictureFileCheck::largestSide || columns > PictureFileCheck::largestSide) return true;
-  const std::string refusal = PictureFileCheck::detectionRefusal(path, columns, rows, limitBytes);
+  const std::string refusal = rule(path, columns, rows, limitBytes);
   if (refusal.empty()) return true;
   if (refused.empty()) refused = refusal;
   return false;

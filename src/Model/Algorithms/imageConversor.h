@@ -47,15 +47,14 @@ class ImageConversor {
   std::vector<int> rect;  // xmin, ymin, width, height; empty until set
 };
 
-// Reads a picture file the way every analysis reads it: in colour, 8-bit
-// blue-green-red, with the file's orientation tag ignored so that pixel
-// coordinates match the picture as the canvas shows it. Empty when the file
-// cannot be read, when it is not a regular file (refused before anything
-// reads it), when an analysis of it would exceed `limitBytes`
-// (PictureFileCheck::detectionRefusal: judged by the header before
-// decoding, and by the decoder's own size before it reserves the pixels,
-// PictureDecodeBound), or when it is incomplete; the reason of these
-// refusals is printed and, when `refusal` is given, put there for the user
+// Reads a picture file the way every analysis reads it (ColourPictureRead
+// for an analysis): in colour, 8-bit blue-green-red, with the file's
+// orientation tag ignored so that pixel coordinates match the picture as the
+// canvas shows it. Empty when the file cannot be read, or when it is refused:
+// not a regular file, in a format the analyses do not read, too large for an
+// analysis within `limitBytes` (PictureFileCheck::detectionRefusal, judged by
+// the header and by the decoder's own size), or incomplete; the reason of a
+// refusal is printed and, when `refusal` is given, put there for the user
 // (it is emptied otherwise). OpenCV errors propagate as cv::Exception.
 cv::Mat readColourPicture(const std::string& filename, std::string* refusal = nullptr,
                           std::uint64_t limitBytes = PictureFileCheck::defaultDecodedLimit());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "PictureHeader.h"
 #include "RegularFileRead.h"
@@ -49,6 +50,24 @@ bool jpegReachesItsEnd(NextByte next) {
   }
 }
 
+// For a JPEG, the length of `opened` as far as its end-of-image marker, read
+// block by block, or 0 when the file ends first; none for any other file.
+std::optional<std::uint64_t> jpegEnd(const Model::RegularFileRead& opened) {
+  unsigned char block[65536];
+  std::size_t offset = 0, filled = 0, at = 0;
+  const auto next = [&]() -> int {
+    if (at == filled) {
+      offset += filled;
+      filled = opened.readAt(offset, reinterpret_cast<char*>(block), sizeof block);
+      at = 0;
+      if (filled == 0) return -1;
+    }
+    return block[at++];
+  };
+  if (next() != 0xFF || next() != 0xD8) return std::nullopt;
+  return jpegReachesItsEnd(next) ? offset + at : 0;
+}
+
 // Why a picture of width x height pixels, taking `bytesPerPixel` each, may not
 // be handled within `limitBytes`, or at all; empty when it may. Reckoned in
 // double: the product of two header sizes and the bytes per pixel can exceed
@@ -71,19 +90,21 @@ std::string detectionReason(int width, int height, std::uint64_t limitBytes) {
                     "a detection on it would take about ", " an analysis may use");
 }
 
+const char* const otherFormat = "in a format the analyses do not read";
+
 // Why a picture whose header reads as `header` may not be decoded before its
-// size is judged; empty when it may. For an analysis OpenCV must take its
-// format; the windows leave a format not read here to their decoder. A file
-// that cannot be opened is left to the decoder, which reports it.
-std::string headerReason(const PictureHeader& header, bool forAnalysis) {
-  const std::string otherFormat = "in a format the analyses do not read";
+// size is judged; empty when it may. A format OpenCV does not take is
+// refused in the windows as in the analyses: a picture no analysis can read
+// is of no use to either program. A file that cannot be opened is left to
+// the decoder, which reports it.
+std::string headerReason(const PictureHeader& header) {
   switch (header.outcome) {
     case PictureHeader::Outcome::unreadable:
       return "in a form whose size cannot be read from its header";
     case PictureHeader::Outcome::otherFormat:
-      return forAnalysis ? otherFormat : "";
+      return otherFormat;
     case PictureHeader::Outcome::size:
-      return forAnalysis && !header.analysesReadFormat ? otherFormat : "";
+      return header.analysesReadFormat ? "" : otherFormat;
     case PictureHeader::Outcome::noFile:
       break;
   }
@@ -132,8 +153,8 @@ std::string tileReason(const PictureHeader& header) {
 // The first reason to refuse the picture read as `header`, its size judged
 // by `judgeSize`; empty when it may be decoded.
 template <typename JudgeSize>
-std::string pictureReason(const PictureHeader& header, bool forAnalysis, JudgeSize judgeSize) {
-  std::string reason = headerReason(header, forAnalysis);
+std::string pictureReason(const PictureHeader& header, JudgeSize judgeSize) {
+  std::string reason = headerReason(header);
   if (reason.empty() && header.outcome == PictureHeader::Outcome::size) reason = judgeSize(header.width, header.height);
   if (reason.empty() && header.outcome == PictureHeader::Outcome::size) reason = tileReason(header);
   if (reason.empty() && header.outcome == PictureHeader::Outcome::size) reason = shortnessReason(header);
@@ -165,7 +186,7 @@ std::string PictureFileCheck::sizeRefusal(const std::string& path, std::uint64_t
 
 std::string PictureFileCheck::sizeRefusal(const std::string& path, const Model::RegularFileRead& opened,
                                           std::uint64_t limitBytes) {
-  return fileRefusal(path, pictureReason(PictureHeader::read(opened), false, [limitBytes](int width, int height) {
+  return fileRefusal(path, pictureReason(PictureHeader::read(opened), [limitBytes](int width, int height) {
                        return sizeRefusal(width, height, limitBytes);
                      }));
 }
@@ -184,7 +205,7 @@ std::string PictureFileCheck::detectionRefusal(const std::string& path, std::uin
 
 std::string PictureFileCheck::detectionRefusal(const std::string& path, const Model::RegularFileRead& opened,
                                                std::uint64_t limitBytes) {
-  return fileRefusal(path, pictureReason(PictureHeader::read(opened), true, [limitBytes](int width, int height) {
+  return fileRefusal(path, pictureReason(PictureHeader::read(opened), [limitBytes](int width, int height) {
                        return detectionReason(width, height, limitBytes);
                      }));
 }
@@ -194,6 +215,14 @@ std::string PictureFileCheck::detectionRefusal(const std::string& path, int widt
   return fileRefusal(path, detectionReason(width, height, limitBytes));
 }
 
+std::string PictureFileCheck::otherFormatMessage(const std::string& path) { return fileRefusal(path, otherFormat); }
+
+std::string PictureFileCheck::lengthRefusal(const std::string& path, std::uint64_t fileBytes, std::uint64_t limitBytes) {
+  if (fileBytes <= limitBytes) return "";
+  return fileRefusal(path, "too long: its file of " + megabytes(static_cast<double>(fileBytes)) + " is more than the " +
+                               megabytes(static_cast<double>(limitBytes)) + " a picture may use on this computer");
+}
+
 std::string PictureFileCheck::notRegularMessage(const std::string& path) {
   return "The picture " + path + " cannot be opened: it is not a regular file.";
 }
@@ -201,19 +230,13 @@ std::string PictureFileCheck::notRegularMessage(const std::string& path) {
 bool PictureFileCheck::isComplete(const std::string& path) { return isComplete(Model::RegularFileRead(path)); }
 
 bool PictureFileCheck::isComplete(const Model::RegularFileRead& opened) {
-  unsigned char block[65536];
-  std::size_t offset = 0, filled = 0, at = 0;
-  const auto next = [&]() -> int {
-    if (at == filled) {
-      offset += filled;
-      filled = opened.readAt(offset, reinterpret_cast<char*>(block), sizeof block);
-      at = 0;
-      if (filled == 0) return -1;
-    }
-    return block[at++];
-  };
-  if (next() != 0xFF || next() != 0xD8) return true;
-  return jpegReachesItsEnd(next);
+  const std::optional<std::uint64_t> end = jpegEnd(opened);
+  return !end || *end > 0;
+}
+
+std::uint64_t PictureFileCheck::decodedBytes(const Model::RegularFileRead& opened) {
+  const std::optional<std::uint64_t> end = jpegEnd(opened);
+  return end && *end > 0 ? *end : opened.size();
 }
 
 std::string PictureFileCheck::incompleteMessage(const std::string& path) {

@@ -33,15 +33,15 @@ class PictureFileCheck {
   static bool readSize(const std::string& path, int& width, int& height);
 
   // Empty when the picture may be decoded in a window; else a message naming
-  // the file, for a header whose size cannot be read although a decoder takes
-  // the file, for a picture whose decoded form (width x height x 4 bytes)
-  // exceeds `limitBytes` or with a side longer than largestSide, for a
-  // picture whose tiles claim far more pixels than the picture (more than
-  // four times the picture with its sides rounded up to 16, and than
-  // 1024 x 1024), or
-  // for a file far too short for the pixels it claims (fewer than half the
-  // bytes its format needs for them at best). A file that cannot be opened, or in
-  // a format not read here, is left to the decoder, which reports it.
+  // the file, for a file in a format the analyses do not read
+  // (otherFormatMessage), for a header whose size cannot be read although a
+  // decoder takes the file, for a picture whose decoded form (width x height
+  // x 4 bytes) exceeds `limitBytes` or with a side longer than largestSide,
+  // for a picture whose tiles claim far more pixels than the picture (more
+  // than four times the picture with its sides rounded up to 16, and than
+  // 1024 x 1024), or for a file far too short for the pixels it claims
+  // (fewer than half the bytes its format needs for them at best). A file
+  // that cannot be opened is left to the decoder, which reports it.
   static std::string sizeRefusal(const std::string& path, std::uint64_t limitBytes = defaultDecodedLimit());
   // The same for the picture `path` already opened as `opened`, the file its
   // decoder is then given: the header judged is that file's, whatever the
@@ -61,10 +61,9 @@ class PictureFileCheck {
   // The same for an analysis of the picture: empty when a detection on it
   // may run; else a message naming the file, its size and the estimated
   // peak (width x height x detectionBytesPerPixel), which exceeds
-  // `limitBytes`, or its size, when a side is longer than largestSide; its
-  // tiles and its length are judged as for a window. A
-  // file in a format OpenCV does not take by the formats read here is
-  // refused too, rather than decoded unchecked.
+  // `limitBytes`, or its size, when a side is longer than largestSide; the
+  // other refusals (its format, its tiles, its length) are those of
+  // sizeRefusal.
   static std::string detectionRefusal(const std::string& path, std::uint64_t limitBytes = defaultDecodedLimit());
   // The same for the picture `path` already opened as `opened`.
   static std::string detectionRefusal(const std::string& path, const Model::RegularFileRead& opened,
@@ -72,6 +71,13 @@ class PictureFileCheck {
   // The same for the size that a decoder reports for the file at `path`.
   static std::string detectionRefusal(const std::string& path, int width, int height,
                                       std::uint64_t limitBytes = defaultDecodedLimit());
+
+  // The message for a file in a format the analyses do not read (OpenCV
+  // takes it by none of the formats read here): no program opens it.
+  static std::string otherFormatMessage(const std::string& path);
+  // Empty when a picture file of `fileBytes` bytes may be held in memory
+  // within `limitBytes`; else a message naming the file and its length.
+  static std::string lengthRefusal(const std::string& path, std::uint64_t fileBytes, std::uint64_t limitBytes);
 
   // The message for a picture that is not a regular file (a pipe, a folder,
   // a device): a decoder would wait on it for a writer, or read it for ever,
@@ -86,6 +92,10 @@ class PictureFileCheck {
   // The same for a file already opened; the place it is read from next is
   // left as it is.
   static bool isComplete(const Model::RegularFileRead& opened);
+  // How many bytes of the file `opened` its decoder reads at most: a JPEG's
+  // as far as its end-of-image marker, what follows being no part of the
+  // picture; every byte of any other file, or of a JPEG that never ends.
+  static std::uint64_t decodedBytes(const Model::RegularFileRead& opened);
   // The message for a picture that isComplete refused.
   static std::string incompleteMessage(const std::string& path);
 };

@@ -91,6 +91,11 @@ PictureHeader PictureHeader::read(const Model::RegularFileRead& opened) {
   return header;
 }
 
+bool PictureHeader::takenByAnalyses(const Model::RegularFileRead& opened) {
+  const PictureFileBytes file(opened);
+  return file.isOpen() && openCvReading(file, file.at(0, startBytes)).outcome != HeaderReading::otherFormat;
+}
+
 bool PictureHeader::readSize(const std::string& path, int& width, int& height) {
   const PictureHeader header = read(path);
   if (header.outcome != Outcome::size) return false;

@@ -9,12 +9,11 @@ class RegularFileRead;
 }
 
 // The size a picture file decodes to, read from its header's own bytes as
-// each decoder that may follow reads it: OpenCV for the analyses (BMP,
+// OpenCV, which decodes every picture of both programs, reads it (BMP,
 // Radiance HDR, JPEG, WebP, Sun raster, PBM/PGM/PPM, PAM, PFM, TIFF, PNG,
-// JPEG 2000, OpenEXR, in the order it tries them) and gdk-pixbuf for the
-// windows (PNG, JPEG, BMP, TIFF, PBM/PGM/PPM; its other formats are left to
-// it). Where the two read a header differently, the larger of their sizes
-// is told, so neither decodes more. Nothing is decoded or reserved, only
+// JPEG 2000, OpenEXR, in the order it tries them), and as gdk-pixbuf reads
+// the formats it shares with it (PNG, JPEG, BMP, TIFF, PBM/PGM/PPM). Where
+// the two read a header differently, the larger of their sizes is told. Nothing is decoded or reserved, only
 // the header's bytes are read, and a file that is not a regular file is not
 // waited on.
 class PictureHeader {
@@ -30,6 +29,10 @@ class PictureHeader {
   static PictureHeader read(const std::string& path);
   // The header of the file `opened`, the very file a decoder is then given.
   static PictureHeader read(const Model::RegularFileRead& opened);
+  // Whether OpenCV takes the file `opened` by a format read here. A file of
+  // any other format is told by its first bytes, and nothing further of it
+  // is read.
+  static bool takenByAnalyses(const Model::RegularFileRead& opened);
   // True with the size when read() reads one.
   static bool readSize(const std::string& path, int& width, int& height);
 

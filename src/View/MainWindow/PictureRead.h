@@ -8,22 +8,15 @@
 
 #include "PictureFileCheck.h"
 
-namespace Model {
-class RegularFileRead;
-}
-
-// A picture file decoded for the windows by gdk-pixbuf, read as a file from
-// anyone. It is opened without waiting and refused at once when it is not a
-// regular file (a pipe would keep the window waiting for a writer), and its
-// header is judged (PictureFileCheck::sizeRefusal). A header read apart can
-// tell another size than the decoder reads and knows nothing of some formats
-// the decoder takes, so the decoder itself is then asked: gdk-pixbuf's
-// loader of the format, fed the opened file block by block, tells the size it
-// will decode at, which is judged by the same limit and the loader stopped
-// before it reserves the pixels, as gdk-pixbuf's own file information stops
-// it. The very file opened is then decoded as gdk-pixbuf reads a file (or,
-// for a format only the file's name tells, by that loader), whatever the
-// name comes to lead to meanwhile.
+// A picture file read for the windows by the analyses' own read
+// (ColourPictureRead for display): only a picture an analysis can read
+// opens, with the pixels the analyses see. A file that is not a regular
+// file, or in a format the analyses do not read, is refused before any
+// decoder sees it; the picture's bytes are copied once, and the size its
+// header claims and the size the decoder reads are judged on that very copy,
+// which the decoder then decodes. The decoded pixels become the picture
+// without a copy, as 8-bit red-green-blue: an alpha channel is not read, so
+// a transparent part shows the colour it stores, as the analyses see it.
 class PictureRead {
  public:
   // Decodes the picture at `path`; a picture whose decoded form (4 bytes a
@@ -33,20 +26,20 @@ class PictureRead {
   // The decoded picture; null when it was refused or cannot be read.
   const Glib::RefPtr<Gdk::Pixbuf>& picture() const { return decoded; }
   // Why the picture was refused, as a user can read it (not a regular file,
-  // or too large for memory), naming the file; empty otherwise.
+  // in a format the analyses do not read, or too large for memory), naming
+  // the file; empty otherwise.
   const std::string& refusal() const { return refusalReason; }
   // Why there is no picture, for the log: the refusal, or the kind of error
-  // ("FileError: ", "PixbufError: ", "Error: ") and the decoder's or the file
-  // system's words; empty when it was read.
+  // ("FileError: " for a file that cannot be read, "PixbufError: " for one
+  // in which no picture is found) and its words, naming the file; empty
+  // when it was read.
   std::string failure() const;
 
  private:
-  void decode(Model::RegularFileRead& file, std::uint64_t limitBytes);
-
   std::string path;
   Glib::RefPtr<Gdk::Pixbuf> decoded;
   std::string refusalReason;
-  std::string decoderError;
+  std::string readError;
 };
 
 #endif

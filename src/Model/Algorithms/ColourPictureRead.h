@@ -1,0 +1,55 @@
+#ifndef COLOURPICTUREREAD_H
+#define COLOURPICTUREREAD_H
+
+#include <cstdint>
+#include <opencv2/core.hpp>
+#include <string>
+
+class PictureSnapshot;
+
+// The one read of a picture file, for the windows and the analyses alike:
+// decoded by OpenCV in colour, 8-bit blue-green-red, with the file's
+// orientation tag ignored, from a snapshot of the file's bytes
+// (PictureSnapshot) that every check judged first: the size its header
+// claims and the size the decoder itself reads (PictureDecodeBound), each by
+// the rule of the picture's use, before the pixels are reserved. So the
+// windows and the analyses open the same pictures, with the same pixels.
+class ColourPictureRead {
+ public:
+  // What the picture is read for. A picture shown in a window may take 4
+  // bytes a pixel (PictureFileCheck::sizeRefusal), and one cut short is shown
+  // all the same, grey where a JPEG's data ends; an analysis needs room for
+  // its detection (PictureFileCheck::detectionRefusal) and refuses a picture
+  // cut short, since half a cell would be measured as a whole one.
+  enum class Use { display, analysis };
+
+  // Snapshots the picture at `path` and decodes it, `limitBytes` the memory
+  // its use may take. OpenCV errors other than the bound's refusal
+  // propagate as cv::Exception.
+  ColourPictureRead(const std::string& path, Use use, std::uint64_t limitBytes);
+  // Decodes a snapshot already taken.
+  ColourPictureRead(const PictureSnapshot& snapshot, Use use, std::uint64_t limitBytes);
+
+  // The decoded picture; empty when it was refused or cannot be read.
+  cv::Mat& picture() { return decoded; }
+  // Why the picture was refused, as a user can read it, naming the file;
+  // empty otherwise.
+  const std::string& refusal() const { return refusalReason; }
+  // Why there is no picture although nothing refused it (the file cannot be
+  // read, or the decoder finds no picture in it); empty otherwise.
+  const std::string& failure() const { return failureReason; }
+  // Whether the failure is the decoder's: the file was read whole, but no
+  // picture was found in it.
+  bool decoderFailed() const { return noPictureFound; }
+  // False for a JPEG whose data ends before its end (shown, never analysed).
+  bool complete() const { return wholePicture; }
+
+ private:
+  std::string refusalReason;
+  std::string failureReason;
+  bool wholePicture = true;
+  bool noPictureFound = false;
+  cv::Mat decoded;
+};
+
+#endif

@@ -1,0 +1,89 @@
+#include "PictureSnapshot.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "PictureFileCheck.h"
+#include "PictureHeader.h"
+#include "UnnamedFile.h"
+
+namespace {
+
+const char* const notCopied = "the file cannot be copied into memory";
+
+// Writes all `count` bytes of `block` to `descriptor`.
+bool writeAll(int descriptor, const char* block, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = write(descriptor, block, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    block += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+PictureSnapshot::PictureSnapshot(std::string path, std::uint64_t limitBytes) : picturePath(std::move(path)) {
+  Model::RegularFileRead file(picturePath);
+  if (file.notRegularFile()) {
+    refusalReason = PictureFileCheck::notRegularMessage(picturePath);
+    return;
+  }
+  if (!file.readable()) {
+    failureReason = file.refusal();
+    return;
+  }
+  if (!PictureHeader::takenByAnalyses(file)) {
+    refusalReason = PictureFileCheck::otherFormatMessage(picturePath);
+    return;
+  }
+  const std::uint64_t length = PictureFileCheck::decodedBytes(file);
+  refusalReason = PictureFileCheck::lengthRefusal(picturePath, length, limitBytes);
+  if (refusalReason.empty()) copyFrom(file, length);
+}
+
+PictureSnapshot::~PictureSnapshot() {
+  opened.reset();
+  if (descriptor >= 0) close(descriptor);
+}
+
+std::string PictureSnapshot::name() const { return opened ? UnnamedFile::nameOf(descriptor) : ""; }
+
+void PictureSnapshot::copyFrom(Model::RegularFileRead& file, std::uint64_t length) {
+  descriptor = memfd_create("picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (descriptor < 0) {
+    failureReason = notCopied;
+    return;
+  }
+  // Whatever the file comes to hold beyond the length judged is not copied.
+  char block[65536];
+  for (std::uint64_t left = length; left > 0;) {
+    const std::size_t count = file.readBlock(block, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof block)));
+    if (count == 0) break;
+    if (!writeAll(descriptor, block, count)) {
+      failureReason = notCopied;
+      return;
+    }
+    left -= count;
+  }
+  if (!file.readable()) {
+    failureReason = file.refusal();
+    return;
+  }
+  if (fcntl(descriptor, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+    failureReason = notCopied;
+    return;
+  }
+  // Opened again through its name, the copy reads as the regular file it is.
+  opened = std::make_unique<Model::RegularFileRead>(UnnamedFile::nameOf(descriptor));
+  if (opened->readable()) return;
+  failureReason = opened->refusal();
+  opened.reset();
+}
