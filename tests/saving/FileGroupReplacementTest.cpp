@@ -310,11 +310,59 @@ TEST_F(FileGroupReplacementTest, AJournalThatIsNoRegularFileIsRefusedWithoutWait
     // exit status.
     EXPECT_TRUE(endsWithin(20, [&] {
       const std::string refusal = ReplacementJournal(temp.work().string()).recover(targets);
-      if (refusal.find(journal.string() + ", the record of what was replaced, cannot be read") == std::string::npos)
+      if (refusal.find(journal.string() + ", that this program cannot use: it cannot be read") == std::string::npos)
         _exit(1);
     }));
     EXPECT_EQ(held(), "old");
   }
+  fs::remove_all(journal);
+}
+
+// A record in the folder that cannot be followed (it names a file that is
+// not one of the group's, it is cut short, it is a pipe or a link) is not
+// followed by a commit but removed, its own name only, and the group is put
+// in place: the file it names or leads to is untouched, and the commit says
+// which record it discarded. One that cannot be removed keeps every file.
+TEST_F(FileGroupReplacementTest, ARecordThatCannotBeFollowedIsReplacedTouchingNothingItNames) {
+  const fs::path journal = temp.work() / ReplacementJournal::fileName;
+  const fs::path thesis = temp.home() / "thesis.txt";
+  const std::function<int()> records[] = {
+      [&] {
+        writeFileText(journal, "replacement journal\ntarget " + thesis.string() +
+                                   "\nnew thesis.txt.saving-abcdef\nno old file\nend\n");
+        return 0;
+      },
+      [&] {
+        writeFileText(journal, "replacement journal\ntarget model.dat\n");
+        return 0;
+      },
+      [&] { return mkfifo(journal.c_str(), 0600); },
+      [&] { return symlink(thesis.c_str(), journal.c_str()); },
+  };
+  for (std::size_t i = 0; i < std::size(records); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i));
+    SetUp();
+    writeFileText(thesis, "the user's thesis");
+    fs::remove_all(journal);
+    ASSERT_EQ(records[i](), 0);
+    FileGroupReplacement files = group();
+    EXPECT_TRUE(files.commit()) << files.failureReason();
+    EXPECT_EQ(files.discardedRecord(), fs::canonical(temp.work()).string() + "/" + ReplacementJournal::fileName);
+    EXPECT_EQ(held(), "new");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(journal)));
+    EXPECT_EQ(readFileText(thesis), "the user's thesis");
+  }
+
+  SetUp();
+  fs::create_directory(journal);
+  writeFileText(journal / "kept.txt", "kept");
+  FileGroupReplacement files = group();
+  EXPECT_FALSE(files.commit());
+  EXPECT_NE(files.failureReason().find("that this program cannot use: it cannot be read, and it cannot be removed"),
+            std::string::npos)
+      << files.failureReason();
+  EXPECT_EQ(held(), "old");
+  EXPECT_EQ(readFileText(journal / "kept.txt"), "kept");
   fs::remove_all(journal);
 }
 

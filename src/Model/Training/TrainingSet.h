@@ -49,7 +49,9 @@ class TrainingSet {
   // trained and the last message says why (a model that could not be written
   // gives the system's reason, such as a file-size limit) and what the
   // folder now holds. A last message also follows a replacement that left an
-  // old file beside the new ones or that the disk did not confirm.
+  // old file beside the new ones or that the disk did not confirm, and a
+  // message before it says when a record of a replacement in the folder
+  // that could not be used was discarded instead of followed.
   Outcome train(OpticalClassifier& classifier, const std::string& folder) const;
 
  private:
