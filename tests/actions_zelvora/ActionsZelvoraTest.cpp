@@ -441,8 +441,9 @@ TEST_F(ActionsZelvoraTest, LoadingTellsWhatIsMissing) {
   }
 }
 
-// A refusal that is a sentence of its own, as a journal that names another
-// file, is shown once with the advice after it, and the named file is kept.
+// A refusal of the folder as a whole, as a journal that names another file,
+// is shown once as a sentence of its own that says what to do, in place of
+// the general advice, and the named file is kept.
 TEST_F(ActionsZelvoraTest, AJournalNamingAnotherFileIsToldAsOneSentenceAndTheFileKept) {
   const fs::path thesis = temp.home() / "thesis.txt";
   writeFileText(thesis, "my thesis");
@@ -454,10 +455,10 @@ TEST_F(ActionsZelvoraTest, AJournalNamingAnotherFileIsToldAsOneSentenceAndTheFil
   EXPECT_FALSE(actions->isClassifierActive());
   const std::string folder = fs::canonical(speciesFolder()).string();
   EXPECT_EQ(recorder.take(), (Texts{"Error loading classifiers of specie A. The classifiers of " + folder +
-                                    " cannot be loaded: the files of " + folder +
-                                    " were being replaced when the program stopped, and " + folder +
-                                    "/replacement.journal, the record of what was replaced, names files that are "
-                                    "not the folder's own. Maybe you need to train the classifiers"}));
+                                    " cannot be loaded: " + folder + " holds a record of a replacement of its "
+                                    "files, " + folder + "/replacement.journal, that this program cannot use: it "
+                                    "names files that are not the folder's own; training the classifiers of this "
+                                    "species replaces it, touching none of the files it names."}));
   EXPECT_EQ(readFileText(thesis), "my thesis");
 }
 

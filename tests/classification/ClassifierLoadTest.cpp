@@ -391,7 +391,7 @@ TEST_F(ClassifierLoadTest, AFolderAnotherProgramKeepsLockedIsRefusedWithinAFewSe
     const std::string said = "The " + std::string(c.folder == cystFolder ? "cyst classifier" : "classifiers") +
                              " of " + c.folder.string() + " cannot be loaded: another program is using " +
                              c.folder.string() +
-                             "; close that program or wait until it has finished its training, then try again";
+                             "; close that program or wait until it has finished with it, then try again";
     // The child shares the lock of `holder`, so its own lock of the folder
     // conflicts with it as another process's would.
     EXPECT_TRUE(endsWithin(4 * static_cast<int>(FolderLock::patience.count()), [&] {

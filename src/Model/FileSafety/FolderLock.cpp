@@ -39,7 +39,7 @@ FolderLock::FolderLock(const std::string& folder) {
   if (refused != 0) {
     busy = refused == EWOULDBLOCK;
     why = busy ? "another program is using " + folder +
-                     "; close that program or wait until it has finished its training, then try again"
+                     "; close that program or wait until it has finished with it, then try again"
                : folder + " cannot be locked against other programs: " + std::strerror(refused);
     close(fd);
     return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Actions.h"
+#include "OpticalClassifier.h"
 
 class OpticalClassifierZelvora;
 class TrainingSet;
