@@ -322,7 +322,8 @@ TEST_F(FileGroupReplacementTest, AJournalThatIsNoRegularFileIsRefusedWithoutWait
 // not one of the group's, it is cut short, it is a pipe or a link) is not
 // followed by a commit but removed, its own name only, and the group is put
 // in place: the file it names or leads to is untouched, and the commit says
-// which record it discarded. One that cannot be removed keeps every file.
+// which record it discarded. One that cannot be removed keeps every file and
+// is not told as discarded.
 TEST_F(FileGroupReplacementTest, ARecordThatCannotBeFollowedIsReplacedTouchingNothingItNames) {
   const fs::path journal = temp.work() / ReplacementJournal::fileName;
   const fs::path thesis = temp.home() / "thesis.txt";
@@ -361,6 +362,7 @@ TEST_F(FileGroupReplacementTest, ARecordThatCannotBeFollowedIsReplacedTouchingNo
   EXPECT_NE(files.failureReason().find("that this program cannot use: it cannot be read, and it cannot be removed"),
             std::string::npos)
       << files.failureReason();
+  EXPECT_EQ(files.discardedRecord(), "");
   EXPECT_EQ(held(), "old");
   EXPECT_EQ(readFileText(journal / "kept.txt"), "kept");
   fs::remove_all(journal);

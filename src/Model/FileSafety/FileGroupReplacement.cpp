@@ -42,12 +42,12 @@ bool FileGroupReplacement::commit() {
   // takes its place.
   reason = journal.recover(names);
   if (journal.recordUnusable()) {
-    discarded = journal.path();
     if (!journal.remove() || !FileReplacement::flushFolder(journal.folder())) {
       failed = folder;
       reason += ", and it cannot be removed";
       return false;
     }
+    discarded = journal.path();
     reason.clear();
   }
   if (!reason.empty()) {

@@ -62,7 +62,7 @@ class FileGroupReplacement {
   const std::string& failureReason() const { return reason; }
   // The record of a replacement the commit found in the folder and could
   // not use (ReplacementJournal::recordUnusable), which it removed instead of
-  // following; empty when there was none.
+  // following; empty when it removed none.
   const std::string& discardedRecord() const { return discarded; }
 
  private:
