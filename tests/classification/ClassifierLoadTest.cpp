@@ -549,16 +549,21 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
        [&](const fs::path&, const std::string& own) { return ownEntry(own, "../thesis.txt", own + ".saving-ghijkl"); }},
       {"an own file's old contents under a user's file",
        [&](const fs::path&, const std::string& own) { return ownEntry(own, own + ".saving-abcdef", "notes.txt"); }},
-      {"a path elsewhere", [&](const fs::path&, const std::string&) { return entry((documents / "thesis.txt").string(), ""); }},
+      {"a path elsewhere",
+       [&](const fs::path&, const std::string&) { return entry((documents / "thesis.txt").string(), ""); }},
       {"a kept copy put back over a path elsewhere",
        [&](const fs::path&, const std::string&) { return entry((documents / "thesis.txt").string(), "ghijkl"); }},
       {"the working folder through /proc/self/cwd",
        [&](const fs::path&, const std::string&) { return entry("/proc/self/cwd/preferences.xml", ""); }},
       {"a user's file in the folder", [&](const fs::path&, const std::string&) { return entry("notes.txt", ""); }},
       {"the parent folder's file through ..",
-       [&](const fs::path& folder, const std::string&) { return entry((folder / ".." / "preferences.xml").string(), ""); }},
+       [&](const fs::path& folder, const std::string&) {
+         return entry((folder / ".." / "preferences.xml").string(), "");
+       }},
       {"a file through a link in the folder",
-       [&](const fs::path& folder, const std::string&) { return entry((folder / "documents" / "thesis.txt").string(), ""); }},
+       [&](const fs::path& folder, const std::string&) {
+         return entry((folder / "documents" / "thesis.txt").string(), "");
+       }},
       {"a folder's own file beside a user's file",
        [&](const fs::path&, const std::string&) { return entry("svm_nucleous.dat", "") + entry("notes.txt", ""); }},
   };

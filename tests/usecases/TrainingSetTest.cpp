@@ -360,8 +360,9 @@ TEST_F(SpeciesFolderTest, ARecoveryThatFailsBeforeTheSaveIsTheReasonGiven) {
   // The kept old file cannot be renamed back over its target.
   fs::create_directory(folder / "svm_nucleous.dat.saving-ghijkl");
   writeFileText(folder / "svm_nucleous.dat.saving-ghijkl" / "inside", "kept");
-  writeFileText(folder / "replacement.journal", "replacement journal\ntarget svm_nucleous.dat\nnew "
-                                                "svm_nucleous.dat.saving-abcdef\nold svm_nucleous.dat.saving-ghijkl\nend\n");
+  writeFileText(folder / "replacement.journal",
+                "replacement journal\ntarget svm_nucleous.dat\nnew svm_nucleous.dat.saving-abcdef\nold "
+                "svm_nucleous.dat.saving-ghijkl\nend\n");
   OpticalClassifierZelvora classifier("", 0);
   const TrainingSet::Outcome outcome = separableSet().train(classifier, folder.string());
   EXPECT_FALSE(outcome.nucleusTrained);

@@ -42,9 +42,9 @@ class OpticalClassifierCyst : public OpticalClassifier {
   // what a crash left of a save of them there (ReplacementJournal), holding
   // the folder's lock (FolderLock) until the files are read; true when both
   // models are usable. Nothing is read when the lock cannot be taken or that
-  // save's record cannot be used (loadRefusalKind). Each file is read as ClassifierFileRead
-  // reads it; loadRefusal() names the first file or the folder that leaves a
-  // model unused.
+  // save's record cannot be used (loadRefusalKind). Each file is read as
+  // ClassifierFileRead reads it; loadRefusal() names the first file or the
+  // folder that leaves a model unused.
   bool loadClassifiers(const std::string& folder);
   bool isTextureLoaded() const { return mysvm != nullptr; }
   bool isShapeLoaded() const { return mysvmShape != nullptr; }

@@ -55,10 +55,10 @@ class OpticalClassifierZelvora : public OpticalClassifier {
   // the recovery to the last file read; true when loaded. Nothing stays
   // loaded when no species is selected, the lock cannot be taken (another
   // program keeps it), that save cannot be rolled back or its record cannot
-  // be used (loadRefusalKind), a file is missing
-  // or refused (ClassifierFileRead, SvmModelFileCheck), or a normalisation
-  // does not hold exactly featureCount features; loadRefusal() then says
-  // which file or folder and why.
+  // be used (loadRefusalKind), a file is missing or refused
+  // (ClassifierFileRead, SvmModelFileCheck), or a normalisation does not
+  // hold exactly featureCount features; loadRefusal() then says which file
+  // or folder and why.
   bool loadClassifiers();
   // The same from the classifier folder `folder`.
   bool loadClassifiersFrom(const std::string& folder);

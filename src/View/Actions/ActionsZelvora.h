@@ -146,7 +146,8 @@ class ActionsZelvora : public Actions {
   std::unique_ptr<OpticalClassifierZelvora> myclassifier;
   std::vector<std::string> namesClass;
   bool classifierActive = false;
-  // Why the last load of the classifiers refused a file; empty when none was.
+  // Why the last load of the classifiers refused a file or the whole folder,
+  // and which of them; empty when none was.
   std::string classifierRefusal;
   OpticalClassifier::RefusalKind classifierRefusalKind = OpticalClassifier::RefusalKind::file;
   // The species whose classifiers were last loaded or asked for;
