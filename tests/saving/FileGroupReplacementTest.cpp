@@ -1,7 +1,9 @@
 // Files that belong together (a model and its statistics) are replaced all
 // together or not at all.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "FileGroupReplacement.h"
 #include "FileSystemCalls.h"
 #include "FileText.h"
+#include "FolderLock.h"
 #include "ProcessOnCue.h"
 #include "ReplacementJournal.h"
 #include "SaveObstacles.h"
@@ -295,6 +299,39 @@ TEST_F(FileGroupReplacementTest, AJournalRemovedUnderTheCommitLeavesItsOutcomeUn
     EXPECT_EQ(files.failedTarget(), journal);
     EXPECT_EQ(held(), c.held);
   }
+}
+
+// Another program keeps the folder's lock, alone or shared with other
+// readers: a commit gives up within a few seconds, saying that another
+// program is using the folder and what to do, and every file stays as it
+// was; once the lock is let go the commit puts the group in place.
+TEST_F(FileGroupReplacementTest, ACommitWhileAnotherProgramKeepsTheFolderLockedGivesUpSayingSo) {
+  const std::string folder = fs::canonical(temp.work()).string();
+  for (const int mode : {LOCK_EX, LOCK_SH}) {
+    SCOPED_TRACE(mode == LOCK_EX ? "held alone" : "held by a reader");
+    const int holder = open(temp.work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, mode), 0);
+    // The child shares the lock of `holder`, so its own lock of the folder
+    // conflicts with it as another process's would. It reports a commit that
+    // did not give up as told by its exit status.
+    EXPECT_TRUE(endsWithin(4 * static_cast<int>(FolderLock::patience.count()), [&] {
+      FileGroupReplacement files = group();
+      const bool committed = files.commit();
+      const std::string told = "another program is using " + folder +
+                               "; close that program or wait until it has finished with it, then try again";
+      if (committed || files.outcome() != FileGroupReplacement::Outcome::unchanged || files.failureReason() != told) {
+        std::cerr << "reason: " << files.failureReason() << std::endl;
+        _exit(1);
+      }
+    }));
+    close(holder);
+    EXPECT_EQ(held(), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"model.dat", "shared.dat", "statistics.dat"}));
+  }
+  FileGroupReplacement files = group();
+  EXPECT_TRUE(files.commit()) << files.failureReason();
+  EXPECT_EQ(held(), "new");
 }
 
 // A journal that is no file the program wrote (a pipe, a folder) is refused
