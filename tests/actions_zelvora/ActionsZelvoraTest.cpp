@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <gtkmm.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -441,8 +444,9 @@ TEST_F(ActionsZelvoraTest, LoadingTellsWhatIsMissing) {
   }
 }
 
-// A refusal that is a sentence of its own, as a journal that names another
-// file, is shown once with the advice after it, and the named file is kept.
+// A refusal of the folder as a whole, as a journal that names another file,
+// is shown once as a sentence of its own that says what to do, in place of
+// the general advice, and the named file is kept.
 TEST_F(ActionsZelvoraTest, AJournalNamingAnotherFileIsToldAsOneSentenceAndTheFileKept) {
   const fs::path thesis = temp.home() / "thesis.txt";
   writeFileText(thesis, "my thesis");
@@ -454,11 +458,41 @@ TEST_F(ActionsZelvoraTest, AJournalNamingAnotherFileIsToldAsOneSentenceAndTheFil
   EXPECT_FALSE(actions->isClassifierActive());
   const std::string folder = fs::canonical(speciesFolder()).string();
   EXPECT_EQ(recorder.take(), (Texts{"Error loading classifiers of specie A. The classifiers of " + folder +
-                                    " cannot be loaded: the files of " + folder +
-                                    " were being replaced when the program stopped, and " + folder +
-                                    "/replacement.journal, the record of what was replaced, names files that are "
-                                    "not the folder's own. Maybe you need to train the classifiers"}));
+                                    " cannot be loaded: " + folder + " holds a record of a replacement of its "
+                                    "files, " + folder + "/replacement.journal, that this program cannot use: it "
+                                    "names files that are not the folder's own; training the classifiers of this "
+                                    "species replaces it, touching none of the files it names."}));
   EXPECT_EQ(readFileText(thesis), "my thesis");
+}
+
+// While another program keeps species A's folder locked, loading and
+// Classify give up after a few seconds, saying that another program uses the
+// folder and what to do; once the folder is let go, Classify loads the
+// species and classifies.
+TEST_F(ActionsZelvoraTest, AFolderAnotherProgramKeepsLockedIsToldAndClassifyLoadsItOnceFree) {
+  canvas->setPolygonsModel({square(1, 0.3, 0.3, 0.2)});
+  // A descriptor of its own conflicts with the loader's lock as another
+  // process's would.
+  const int holder = open(speciesFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  MessageRecorder recorder;
+  actions->loadClassifier("test");
+  EXPECT_FALSE(actions->isClassifierActive());
+  actions->classify(0, 0);
+  close(holder);
+  const std::string folder = speciesFolder().string();
+  const std::string inUse = "The classifiers of " + folder + " cannot be loaded: another program is using " + folder +
+                            "; close that program or wait until it has finished with it, then try again.";
+  // Classify loads the species again, which tells its own refusal first.
+  EXPECT_EQ(recorder.take(), (Texts{"Error loading classifiers of specie A. " + inUse,
+                                    "Error loading classifiers of specie A. " + inUse,
+                                    "There is no classifier loaded. " + inUse}));
+  EXPECT_EQ(regionsOnCanvas().front()->getClase(), 0);
+
+  actions->classify(0, 0);
+  EXPECT_EQ(recorder.take(), Texts{kLoadedA});
+  EXPECT_GE(regionsOnCanvas().front()->getClase(), 1);
 }
 
 TEST_F(ActionsZelvoraTest, ClassifyingAfterTheSpeciesChangedLoadsTheActiveSpeciesFirst) {

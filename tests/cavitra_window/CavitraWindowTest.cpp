@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <gtkmm.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -259,6 +262,28 @@ TEST_F(CavitraWindowTest, ARefusedCystClassifierFileIsNamedAtStartAndByAddCysts)
                                                     refusal + " Cavitra reads the classifier when it starts."}));
   EXPECT_GT(detected, 0u);
   EXPECT_EQ(afterAddCysts, detected);
+}
+
+// Cavitra started while another program keeps the cyst classifier's folder
+// locked comes up after a few seconds and names the folder as in use by
+// another program, as it names any refusal of the classifier.
+TEST_F(CavitraWindowTest, ACystClassifierFolderAnotherProgramKeepsLockedIsNamedAtStart) {
+  const std::string folder = OpticalClassifierCyst::defaultFolder;
+  // A descriptor of its own conflicts with the program's lock as another
+  // process's would.
+  const int holder = open((temp.work() / folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  bool checked = false;
+  const int status = runProgram([&] { checked = true; });
+  close(holder);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(messages, std::vector<std::string>{"The cyst classifier is not loaded. The cyst classifier of " + folder +
+                                               " cannot be loaded: another program is using " + folder +
+                                               "; close that program or wait until it has finished with it, then "
+                                               "try again. Add cysts adds no cysts without it. Cavitra reads the "
+                                               "classifier when it starts."});
 }
 
 }  // namespace

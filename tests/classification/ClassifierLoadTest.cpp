@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "ClassificationFixtures.h"
 #include "EndsWithin.h"
@@ -16,8 +18,10 @@
 #include "FileGroupReplacement.h"
 #include "FileSystemCalls.h"
 #include "FileText.h"
+#include "FolderLock.h"
 #include "OpticalClassifierCyst.h"
 #include "OpticalClassifierZelvora.h"
+#include "ProcessOnCue.h"
 #include "ReplacementJournal.h"
 #include "Preferences.h"
 #include "TemporaryHome.h"
@@ -332,22 +336,71 @@ TEST_F(SpeciesReplacementTest, AHalfReplacedSpeciesThatCannotBePutBackIsNotLoade
   EXPECT_EQ(names(), speciesFiles);
 }
 
-// Anyone who may read a folder may lock it: a species folder the program
-// cannot write is loaded even while another process holds its lock.
-TEST_F(ClassifierLoadTest, AFolderThatCannotBeWrittenIsLoadedWhileAnotherHoldsItsLock) {
+// Another program keeps a classifier folder's lock, alone (a training's
+// save stopped midway) or shared (anyone who may read the folder). A load of
+// the folder, by Lumora or by Cavitra, whether it may write the folder or
+// only read it, neither waits for ever nor reads the files without the lock:
+// it gives up within a few seconds, saying that another program is using
+// the folder and what to do, and loads once the lock is free.
+TEST_F(ClassifierLoadTest, AFolderAnotherProgramKeepsLockedIsRefusedWithinAFewSecondsSayingSo) {
+  using Cyst = OpticalClassifierCyst;
+  const fs::path cystFolder = temp.work() / "cyst";
+  fs::create_directories(cystFolder);
+  for (const char* file : {Cyst::textureModelFile, Cyst::shapeModelFile})
+    writeFileText(cystFolder / file, fixtures::twoVectorModel(1, 0));
+  writeFileText(cystFolder / Cyst::textureStatisticsFile, fixtures::unitNormalisation(Cyst::textureFeatureCount));
+  writeFileText(cystFolder / Cyst::shapeStatisticsFile, fixtures::unitNormalisation(Cyst::shapeFeatureCount));
   writeSpecies();
-  const ReadOnlyFolder readOnly(speciesFolder());
-  if (!readOnly.isReadOnly()) GTEST_SKIP() << "the folder cannot be made read-only";
-  const int holder = open(speciesFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(flock(holder, LOCK_EX), 0);
-  // The child shares the lock of `holder`, so its own lock of the folder
-  // conflicts with it as another process's would.
-  EXPECT_TRUE(endsWithin(20, [this] {
+  // Loads `folder` as Lumora or Cavitra does; the classifier's refusal, ""
+  // when it loaded.
+  const auto lumora = [](const fs::path& folder) {
     OpticalClassifierZelvora classifier("", 0);
-    if (!classifier.loadClassifiersFrom(speciesFolder().string())) _exit(1);
-  }));
-  close(holder);
+    const bool loaded = classifier.loadClassifiersFrom(folder.string());
+    const bool inUse = classifier.loadRefusalKind() == OpticalClassifier::RefusalKind::folderInUse;
+    return loaded ? std::string() : (inUse ? "in use: " : "") + classifier.loadRefusal();
+  };
+  const auto cavitra = [](const fs::path& folder) {
+    Cyst classifier("", 0);
+    const bool loaded = classifier.loadClassifiers(folder.string());
+    const bool inUse = classifier.loadRefusalKind() == OpticalClassifier::RefusalKind::folderInUse;
+    return loaded ? std::string() : (inUse ? "in use: " : "") + classifier.loadRefusal();
+  };
+  const struct {
+    const char* name;
+    fs::path folder;
+    std::function<std::string(const fs::path&)> load;
+    int lock;
+    bool readOnly;
+  } cases[] = {
+      {"Lumora, held alone", speciesFolder(), lumora, LOCK_EX, false},
+      {"Lumora, held by a reader", speciesFolder(), lumora, LOCK_SH, false},
+      {"Lumora reading a folder it cannot write, held alone", speciesFolder(), lumora, LOCK_EX, true},
+      {"Cavitra, held alone", cystFolder, cavitra, LOCK_EX, false},
+      {"Cavitra reading a folder it cannot write, held alone", cystFolder, cavitra, LOCK_EX, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ReadOnlyFolder> readOnly;
+    if (c.readOnly && !readOnly.emplace(c.folder).isReadOnly()) continue;
+    const int holder = open(c.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, c.lock), 0);
+    const std::string said = "The " + std::string(c.folder == cystFolder ? "cyst classifier" : "classifiers") +
+                             " of " + c.folder.string() + " cannot be loaded: another program is using " +
+                             c.folder.string() +
+                             "; close that program or wait until it has finished with it, then try again";
+    // The child shares the lock of `holder`, so its own lock of the folder
+    // conflicts with it as another process's would.
+    EXPECT_TRUE(endsWithin(4 * static_cast<int>(FolderLock::patience.count()), [&] {
+      const std::string refusal = c.load(c.folder);
+      if (refusal != "in use: " + said) {
+        std::cerr << "refusal: " << refusal << std::endl;
+        _exit(1);
+      }
+    }));
+    close(holder);
+    EXPECT_EQ(c.load(c.folder), "");
+  }
 }
 
 // Cavitra's cyst classifier is saved as a group too: stopped at any point of
@@ -393,6 +446,67 @@ TEST_F(ClassifierLoadTest, ACystClassifierSaveStoppedAtAnyPointLoadsTheWholeEarl
   EXPECT_GT(mixed, 0u);
 }
 
+// Cavitra starting while the cyst classifier's save is at a given call
+// waits until the save is done and loads the whole new pair of models.
+TEST_F(ClassifierLoadTest, CavitraLoadingTheCystClassifierDuringItsSaveWaitsForTheWholeNewPair) {
+  using Cyst = OpticalClassifierCyst;
+  const fs::path folder = temp.work() / "cyst";
+  const auto files = [](bool later) {
+    return std::map<std::string, std::string>{
+        {Cyst::textureModelFile, later ? fixtures::twoVectorModel(0, 1) : fixtures::twoVectorModel(1, 0)},
+        {Cyst::textureStatisticsFile, fixtures::unitNormalisation(Cyst::textureFeatureCount)},
+        {Cyst::shapeModelFile, later ? fixtures::twoVectorModel(0, 1) : fixtures::twoVectorModel(1, 0)},
+        {Cyst::shapeStatisticsFile, fixtures::unitNormalisation(Cyst::shapeFeatureCount)}};
+  };
+  const auto held = [&] {
+    bool earlier = true, later = true;
+    for (const auto& [name, text] : files(true)) {
+      const std::string now = readFileText(folder / name);
+      earlier = earlier && now == files(false).at(name);
+      later = later && now == text;
+    }
+    return std::string(earlier ? "earlier" : later ? "later" : "mixed");
+  };
+  fs::create_directories(folder);
+  const std::string real = fs::canonical(folder).string();
+  const struct {
+    const char* name;
+    std::function<bool(const FileSystemCall&)> at;
+  } moments[] = {
+      {"between two renames",
+       [&](const FileSystemCall& call) {
+         return call.name == "rename" && call.to == real + "/" + Cyst::shapeModelFile;
+       }},
+      {"before the journal is removed",
+       [](const FileSystemCall& call) {
+         return call.name == "unlink" && call.path.find(ReplacementJournal::fileName) != std::string::npos;
+       }},
+  };
+  for (const auto& moment : moments) {
+    SCOPED_TRACE(moment.name);
+    for (const auto& [name, text] : files(false)) writeFileText(folder / name, text);
+    ProcessOnCue cavitra([&] {
+      Cyst loading("", 0);
+      const bool loaded = loading.loadClassifiers(folder.string());
+      return held() + (loaded ? ", loaded" : ", not loaded: " + loading.loadRefusal());
+    });
+    FileGroupReplacement group;
+    for (const auto& [name, text] : files(true)) group.add((folder / name).string(), text);
+    bool cued = false;
+    onFileSystemCall = [&](const FileSystemCall& call) {
+      if (!cued && moment.at(call)) {
+        cued = true;
+        cavitra.cueUntilDoneOrWaitingForLockOf(folder);
+      }
+      return 0;
+    };
+    EXPECT_TRUE(group.commit());
+    onFileSystemCall = nullptr;
+    EXPECT_TRUE(cued);
+    EXPECT_EQ(cavitra.answer(), "later, loaded");
+  }
+}
+
 // Every entry under `root`, links not followed: a file by its contents, a
 // link by what it points to.
 std::map<std::string, std::string> everythingUnder(const fs::path& root) {
@@ -409,9 +523,10 @@ std::map<std::string, std::string> everythingUnder(const fs::path& root) {
 // A journal received in a classifier folder may name any file. One that
 // names anything but the folder's own classifier files and their temporary
 // names (a path elsewhere, the working folder through /proc/self/cwd, a user's
-// file in the folder, "..", a link in the folder) is refused whole when
-// either program loads the folder: nothing anywhere changes, and the reason
-// says so.
+// file in the folder, "..", a link in the folder, also as the new or old name
+// of one of the folder's own files) is refused whole when either program
+// loads the folder: nothing anywhere changes, and the reason says so, and how
+// to replace the record, without claiming that a save was stopped.
 TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothing) {
   using Cyst = OpticalClassifierCyst;
   const fs::path cystFolder = temp.work() / "classifier" / "cyst";
@@ -420,20 +535,34 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
     return "target " + target + "\nnew " + target + ".saving-abcdef\n" +
            (old.empty() ? std::string("no old file") : "old " + target + ".saving-" + old) + "\n";
   };
-  // Each case's journal entries, given the folder loaded.
-  const std::pair<const char*, std::function<std::string(const fs::path&)>> cases[] = {
-      {"a path elsewhere", [&](const fs::path&) { return entry((documents / "thesis.txt").string(), ""); }},
+  // An entry of the folder's own `file` with `fresh` and `old` as the names
+  // of its new and old contents.
+  const auto ownEntry = [](const std::string& file, const std::string& fresh, const std::string& old) {
+    return "target " + file + "\nnew " + fresh + "\nold " + old + "\n";
+  };
+  // Each case's journal entries, given the folder loaded and a file of its own.
+  const std::pair<const char*, std::function<std::string(const fs::path&, const std::string&)>> cases[] = {
+      {"an own file's new contents beside the folder",
+       [&](const fs::path&, const std::string& own) { return ownEntry(own, "../thesis.txt", own + ".saving-ghijkl"); }},
+      {"an own file's old contents under a user's file",
+       [&](const fs::path&, const std::string& own) { return ownEntry(own, own + ".saving-abcdef", "notes.txt"); }},
+      {"a path elsewhere",
+       [&](const fs::path&, const std::string&) { return entry((documents / "thesis.txt").string(), ""); }},
       {"a kept copy put back over a path elsewhere",
-       [&](const fs::path&) { return entry((documents / "thesis.txt").string(), "ghijkl"); }},
+       [&](const fs::path&, const std::string&) { return entry((documents / "thesis.txt").string(), "ghijkl"); }},
       {"the working folder through /proc/self/cwd",
-       [&](const fs::path&) { return entry("/proc/self/cwd/preferences.xml", ""); }},
-      {"a user's file in the folder", [&](const fs::path&) { return entry("notes.txt", ""); }},
+       [&](const fs::path&, const std::string&) { return entry("/proc/self/cwd/preferences.xml", ""); }},
+      {"a user's file in the folder", [&](const fs::path&, const std::string&) { return entry("notes.txt", ""); }},
       {"the parent folder's file through ..",
-       [&](const fs::path& folder) { return entry((folder / ".." / "preferences.xml").string(), ""); }},
+       [&](const fs::path& folder, const std::string&) {
+         return entry((folder / ".." / "preferences.xml").string(), "");
+       }},
       {"a file through a link in the folder",
-       [&](const fs::path& folder) { return entry((folder / "documents" / "thesis.txt").string(), ""); }},
+       [&](const fs::path& folder, const std::string&) {
+         return entry((folder / "documents" / "thesis.txt").string(), "");
+       }},
       {"a folder's own file beside a user's file",
-       [&](const fs::path&) { return entry("svm_nucleous.dat", "") + entry("notes.txt", ""); }},
+       [&](const fs::path&, const std::string&) { return entry("svm_nucleous.dat", "") + entry("notes.txt", ""); }},
   };
   // Loads `folder` as Lumora or Cavitra does; the reason it was refused.
   const std::pair<const char*, std::function<std::string(const fs::path&)>> programs[] = {
@@ -452,7 +581,9 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
   for (const auto& [program, load] : programs)
     for (const auto& [name, entries] : cases) {
       SCOPED_TRACE(std::string(program) + ": " + name);
-      const fs::path folder = std::string(program) == "Lumora" ? speciesFolder() : cystFolder;
+      const bool lumora = std::string(program) == "Lumora";
+      const fs::path folder = lumora ? speciesFolder() : cystFolder;
+      const std::string own = lumora ? "svm_nucleous.dat" : Cyst::textureModelFile;
       writeSpecies();
       for (const char* file : {Cyst::textureModelFile, Cyst::textureStatisticsFile, Cyst::shapeModelFile,
                                Cyst::shapeStatisticsFile})
@@ -465,14 +596,22 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
       writeFileText(folder / "notes.txt", "the user's notes");
       fs::remove(folder / "documents");
       fs::create_directory_symlink(documents, folder / "documents");
-      writeFileText(folder / ReplacementJournal::fileName, "replacement journal\n" + entries(folder) + "end\n");
+      writeFileText(folder.parent_path() / "thesis.txt", "the user's thesis beside the folder");
+      writeFileText(folder / ReplacementJournal::fileName, "replacement journal\n" + entries(folder, own) + "end\n");
       const std::map<std::string, std::string> before = everythingUnder(temp.home().parent_path());
 
       const std::string refusal = load(folder);
-      EXPECT_NE(refusal.find(fs::canonical(folder).string() + "/" + ReplacementJournal::fileName +
-                             ", the record of what was replaced, names files that are not the folder's own"),
+      const std::string real = fs::canonical(folder).string();
+      const std::string remedy =
+          lumora ? "training the classifiers of this species replaces it"
+                 : "saving the cyst classifier there again with make_cyst_classifier replaces it";
+      EXPECT_NE(refusal.find(" cannot be loaded: " + real + " holds a record of a replacement of its files, " + real +
+                             "/" + ReplacementJournal::fileName +
+                             ", that this program cannot use: it names files that are not the folder's own; " +
+                             remedy + ", touching none of the files it names"),
                 std::string::npos)
           << refusal;
+      EXPECT_EQ(refusal.find("stopped"), std::string::npos) << refusal;
       EXPECT_EQ(everythingUnder(temp.home().parent_path()), before);
       fs::remove(folder / ReplacementJournal::fileName);
     }

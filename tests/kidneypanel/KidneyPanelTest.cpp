@@ -562,10 +562,11 @@ TEST_F(KidneyPanelTest, ARefusedClassifierFileIsNamedAtStartAndByAddCysts) {
       // The folder's own refusal is a sentence already.
       {"a record of an unfinished save that cannot be read",
        [&] { writeFileText(folder / ReplacementJournal::fileName, "not a record\n"); },
-       "The cyst classifier of " + folder.string() + " cannot be loaded: the files of " +
-           fs::canonical(temp.work() / folder).string() + " were being replaced when the program stopped, and " +
+       "The cyst classifier of " + folder.string() + " cannot be loaded: " +
+           fs::canonical(temp.work() / folder).string() + " holds a record of a replacement of its files, " +
            fs::canonical(temp.work() / folder).string() + "/" + ReplacementJournal::fileName +
-           ", the record of what was replaced, cannot be read.",
+           ", that this program cannot use: it cannot be read; saving the cyst classifier there again with "
+           "make_cyst_classifier replaces it, touching none of the files it names.",
        false},
       {"a shape model that links to /dev/zero",
        [&] {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <gtkmm.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -149,6 +152,28 @@ TEST_F(MainWindowStartupTest, ShowsTheStartPictureWithTitleIconAndHiddenPanes) {
   EXPECT_TRUE(fs::is_regular_file(temp.home() / ".zelvora" / "preferences.xml"));
   EXPECT_TRUE(fs::is_directory(temp.home() / ".zelvora" / "A"));
   EXPECT_EQ(startupMessages, std::vector<std::string>{"Configuration of classifiers of species A has been loaded"});
+}
+
+// Lumora started while another program keeps the species' folder locked
+// comes up after a few seconds and tells, as it tells any refusal of the
+// classifiers, that another program is using the folder and what to do.
+TEST_F(MainWindowStartupTest, ASpeciesFolderAnotherProgramKeepsLockedIsToldOnceTheWindowComesUp) {
+  ControllerFachade().loadPreferences(10);
+  const fs::path folder = temp.home() / ".zelvora" / "A";
+  // A descriptor of its own conflicts with the program's lock as another
+  // process's would.
+  const int holder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  bool checked = false;
+  const int status = runProgram([&](Gtk::Window&) { checked = true; });
+  close(holder);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(startupMessages,
+            std::vector<std::string>{"Error loading classifiers of specie A. The classifiers of " + folder.string() +
+                                     " cannot be loaded: another program is using " + folder.string() +
+                                     "; close that program or wait until it has finished with it, then try again."});
 }
 
 TEST_F(MainWindowStartupTest, ToolbarSwitchesToolsAndTheSidePane) {

@@ -1,7 +1,9 @@
 // Files that belong together (a model and its statistics) are replaced all
 // together or not at all.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "FileGroupReplacement.h"
 #include "FileSystemCalls.h"
 #include "FileText.h"
+#include "FolderLock.h"
 #include "ProcessOnCue.h"
 #include "ReplacementJournal.h"
 #include "SaveObstacles.h"
@@ -297,6 +301,39 @@ TEST_F(FileGroupReplacementTest, AJournalRemovedUnderTheCommitLeavesItsOutcomeUn
   }
 }
 
+// Another program keeps the folder's lock, alone or shared with other
+// readers: a commit gives up within a few seconds, saying that another
+// program is using the folder and what to do, and every file stays as it
+// was; once the lock is let go the commit puts the group in place.
+TEST_F(FileGroupReplacementTest, ACommitWhileAnotherProgramKeepsTheFolderLockedGivesUpSayingSo) {
+  const std::string folder = fs::canonical(temp.work()).string();
+  for (const int mode : {LOCK_EX, LOCK_SH}) {
+    SCOPED_TRACE(mode == LOCK_EX ? "held alone" : "held by a reader");
+    const int holder = open(temp.work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, mode), 0);
+    // The child shares the lock of `holder`, so its own lock of the folder
+    // conflicts with it as another process's would. It reports a commit that
+    // did not give up as told by its exit status.
+    EXPECT_TRUE(endsWithin(4 * static_cast<int>(FolderLock::patience.count()), [&] {
+      FileGroupReplacement files = group();
+      const bool committed = files.commit();
+      const std::string told = "another program is using " + folder +
+                               "; close that program or wait until it has finished with it, then try again";
+      if (committed || files.outcome() != FileGroupReplacement::Outcome::unchanged || files.failureReason() != told) {
+        std::cerr << "reason: " << files.failureReason() << std::endl;
+        _exit(1);
+      }
+    }));
+    close(holder);
+    EXPECT_EQ(held(), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"model.dat", "shared.dat", "statistics.dat"}));
+  }
+  FileGroupReplacement files = group();
+  EXPECT_TRUE(files.commit()) << files.failureReason();
+  EXPECT_EQ(held(), "new");
+}
+
 // A journal that is no file the program wrote (a pipe, a folder) is refused
 // at once, naming it, and the files stay as they are.
 TEST_F(FileGroupReplacementTest, AJournalThatIsNoRegularFileIsRefusedWithoutWaiting) {
@@ -310,11 +347,61 @@ TEST_F(FileGroupReplacementTest, AJournalThatIsNoRegularFileIsRefusedWithoutWait
     // exit status.
     EXPECT_TRUE(endsWithin(20, [&] {
       const std::string refusal = ReplacementJournal(temp.work().string()).recover(targets);
-      if (refusal.find(journal.string() + ", the record of what was replaced, cannot be read") == std::string::npos)
+      if (refusal.find(journal.string() + ", that this program cannot use: it cannot be read") == std::string::npos)
         _exit(1);
     }));
     EXPECT_EQ(held(), "old");
   }
+  fs::remove_all(journal);
+}
+
+// A record in the folder that cannot be followed (it names a file that is
+// not one of the group's, it is cut short, it is a pipe or a link) is not
+// followed by a commit but removed, its own name only, and the group is put
+// in place: the file it names or leads to is untouched, and the commit says
+// which record it discarded. One that cannot be removed keeps every file and
+// is not told as discarded.
+TEST_F(FileGroupReplacementTest, ARecordThatCannotBeFollowedIsReplacedTouchingNothingItNames) {
+  const fs::path journal = temp.work() / ReplacementJournal::fileName;
+  const fs::path thesis = temp.home() / "thesis.txt";
+  const std::function<int()> records[] = {
+      [&] {
+        writeFileText(journal, "replacement journal\ntarget " + thesis.string() +
+                                   "\nnew thesis.txt.saving-abcdef\nno old file\nend\n");
+        return 0;
+      },
+      [&] {
+        writeFileText(journal, "replacement journal\ntarget model.dat\n");
+        return 0;
+      },
+      [&] { return mkfifo(journal.c_str(), 0600); },
+      [&] { return symlink(thesis.c_str(), journal.c_str()); },
+  };
+  for (std::size_t i = 0; i < std::size(records); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i));
+    SetUp();
+    writeFileText(thesis, "the user's thesis");
+    fs::remove_all(journal);
+    ASSERT_EQ(records[i](), 0);
+    FileGroupReplacement files = group();
+    EXPECT_TRUE(files.commit()) << files.failureReason();
+    EXPECT_EQ(files.discardedRecord(), fs::canonical(temp.work()).string() + "/" + ReplacementJournal::fileName);
+    EXPECT_EQ(held(), "new");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(journal)));
+    EXPECT_EQ(readFileText(thesis), "the user's thesis");
+  }
+
+  SetUp();
+  fs::create_directory(journal);
+  writeFileText(journal / "kept.txt", "kept");
+  FileGroupReplacement files = group();
+  EXPECT_FALSE(files.commit());
+  EXPECT_NE(files.failureReason().find("that this program cannot use: it cannot be read, and it cannot be removed"),
+            std::string::npos)
+      << files.failureReason();
+  EXPECT_EQ(files.discardedRecord(), "");
+  EXPECT_EQ(held(), "old");
+  EXPECT_EQ(readFileText(journal / "kept.txt"), "kept");
   fs::remove_all(journal);
 }
 

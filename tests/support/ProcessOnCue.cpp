@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 ProcessOnCue::ProcessOnCue(const std::function<std::string()>& work) {
   int toChild[2], fromChild[2];
@@ -48,19 +49,28 @@ ProcessOnCue::ProcessOnCue(const std::function<std::string()>& work) {
 
 ProcessOnCue::~ProcessOnCue() { answer(); }
 
-// A request waiting for a lock is listed in /proc/locks as
-// "N: -> FLOCK ADVISORY WRITE <pid> <major>:<minor>:<inode> ...".
-bool ProcessOnCue::waitingForLock(ino_t file) const {
+// A lock asks for it again and again rather than block, so the child waits
+// for it while it has the file open but holds no lock of it. A lock held is
+// listed in /proc/locks as "N: FLOCK ADVISORY WRITE <pid> <major>:<minor>:<inode> ...".
+bool ProcessOnCue::waitingForLock(const struct stat& file) const {
+  bool open = false;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/fd", error)) {
+    struct stat opened {};
+    open = open || (stat(entry.path().c_str(), &opened) == 0 && opened.st_dev == file.st_dev &&
+                    opened.st_ino == file.st_ino);
+  }
+  if (!open) return false;
   std::ifstream locks("/proc/locks");
   for (std::string line; std::getline(locks, line);) {
     std::istringstream fields(line);
-    std::string number, arrow, kind, advisory, mode, where;
+    std::string number, kind, advisory, mode, where;
     pid_t holder = 0;
-    if (!(fields >> number >> arrow >> kind >> advisory >> mode >> holder >> where)) continue;
+    if (!(fields >> number >> kind >> advisory >> mode >> holder >> where)) continue;
     const std::string inode = where.substr(where.rfind(':') + 1);
-    if (arrow == "->" && kind == "FLOCK" && holder == child && inode == std::to_string(file)) return true;
+    if (kind == "FLOCK" && holder == child && inode == std::to_string(file.st_ino)) return false;
   }
-  return false;
+  return true;
 }
 
 void ProcessOnCue::cueUntilDoneOrWaitingForLockOf(const std::filesystem::path& file) {
@@ -73,7 +83,7 @@ void ProcessOnCue::cueUntilDoneOrWaitingForLockOf(const std::filesystem::path& f
   pollfd done{reply, POLLIN, 0};
   for (;;) {
     const int ready = poll(&done, 1, 10);
-    if (ready > 0 || (ready < 0 && errno != EINTR) || waitingForLock(status.st_ino)) return;
+    if (ready > 0 || (ready < 0 && errno != EINTR) || waitingForLock(status)) return;
   }
 }
 

@@ -1,6 +1,7 @@
 #ifndef PROCESSONCUE_H
 #define PROCESSONCUE_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -20,14 +21,15 @@ class ProcessOnCue {
   ProcessOnCue& operator=(const ProcessOnCue&) = delete;
 
   // Lets the child work, and returns once it is done or is waiting for the
-  // system's lock of `file` (flock), which another holds.
+  // system's lock of `file` (flock), which another holds: it has the file
+  // open without holding its lock.
   void cueUntilDoneOrWaitingForLockOf(const std::filesystem::path& file);
   // The work's answer, once the child is done (waited for); "" when it ended
   // without one or could not be started.
   std::string answer();
 
  private:
-  bool waitingForLock(ino_t file) const;
+  bool waitingForLock(const struct stat& file) const;
 
   pid_t child = -1;
   int cue = -1;    // written to, or closed, to let the child go on

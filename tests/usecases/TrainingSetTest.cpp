@@ -373,7 +373,12 @@ TEST_F(SpeciesFolderTest, TheMessageSaysWhatTheFolderHoldsWhenTheDiskRefusesASte
 // reason.
 TEST_F(SpeciesFolderTest, ARecoveryThatFailsBeforeTheSaveIsTheReasonGiven) {
   const std::string real = fs::canonical(folder).string();
-  writeFileText(folder / "replacement.journal", "replacement journal\ntarget svm_nucleous.dat\n");
+  // The kept old file cannot be renamed back over its target.
+  fs::create_directory(folder / "svm_nucleous.dat.saving-ghijkl");
+  writeFileText(folder / "svm_nucleous.dat.saving-ghijkl" / "inside", "kept");
+  writeFileText(folder / "replacement.journal",
+                "replacement journal\ntarget svm_nucleous.dat\nnew svm_nucleous.dat.saving-abcdef\nold "
+                "svm_nucleous.dat.saving-ghijkl\nend\n");
   OpticalClassifierZelvora classifier("", 0);
   const TrainingSet::Outcome outcome = separableSet().train(classifier, folder.string());
   EXPECT_FALSE(outcome.nucleusTrained);
@@ -381,10 +386,38 @@ TEST_F(SpeciesFolderTest, ARecoveryThatFailsBeforeTheSaveIsTheReasonGiven) {
   ASSERT_FALSE(outcome.messages.empty());
   EXPECT_EQ(outcome.messages.back(), "The classifiers could not be trained into " + folder.string() +
                                          ": the files of " + real +
-                                         " were being replaced when the program stopped, and " + real +
-                                         "/replacement.journal, the record of what was replaced, cannot be read. "
-                                         "The classifiers there are unchanged.");
+                                         " were being replaced when the program stopped, and the old files cannot "
+                                         "be put back. The classifiers there are unchanged.");
   EXPECT_TRUE(allOld());
+}
+
+// A record of a replacement that cannot be used (cut short, or naming a file
+// that is not the species' own) keeps no training out of the folder: the
+// training replaces it with its own and trains, touching nothing it names,
+// and says so; the species then loads.
+TEST_F(SpeciesFolderTest, TrainingDiscardsARecordThatCannotBeUsedAndSaysSo) {
+  const std::string real = fs::canonical(folder).string();
+  const fs::path thesis = temp.home() / "thesis.txt";
+  const std::string records[] = {
+      "replacement journal\ntarget svm_nucleous.dat\n",
+      "replacement journal\ntarget " + thesis.string() + "\nnew thesis.txt.saving-abcdef\nno old file\nend\n",
+  };
+  for (const std::string& record : records) {
+    SCOPED_TRACE(record);
+    SetUp();
+    writeFileText(thesis, "the user's thesis");
+    writeFileText(folder / "replacement.journal", record);
+    OpticalClassifierZelvora classifier("", 0);
+    const TrainingSet::Outcome outcome = separableSet().train(classifier, folder.string());
+    EXPECT_TRUE(outcome.nucleusTrained);
+    EXPECT_TRUE(outcome.stageTrained);
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{real + "/replacement.journal, a record of a replacement "
+                                                               "that this program could not use, was discarded; none "
+                                                               "of the files it named was touched."});
+    EXPECT_EQ(held(), "new");
+    EXPECT_EQ(readFileText(thesis), "the user's thesis");
+    EXPECT_TRUE(OpticalClassifierZelvora("", 0).loadClassifiersFrom(folder.string()));
+  }
 }
 
 // A second Lumora loads the species (at its start, or on Classify) while

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "CystCandidates.h"
+#include "FileGroupReplacement.h"
 #include "HeldOutCysts.h"
 #include "OpticalClassifierCyst.h"
 #include "ProgramProfile.h"
@@ -90,24 +91,35 @@ cv::Mat kidneyIcon() {
   return icon;
 }
 
+// Trains both models and saves their four files as one group, so that
+// Cavitra loading the folder meanwhile reads the whole earlier or the whole
+// new classifier.
 bool train(const Patterns& patterns, const std::string& folder, std::uint32_t seed) {
   std::cout << "Candidates: " << patterns.texture[1].size() << " cysts, " << patterns.texture[0].size()
             << " other" << std::endl;
   OpticalClassifierCyst classifier("", 0);
   classifier.setShuffleSeed(seed);
-  // Each training leaves its statistics as "med_desv.dat": they are given
-  // the name the classifier reads them under before the next one.
-  const auto trainOne = [&](const char* model, const char* statistics, const std::vector<std::vector<float>>* classes,
-                            int features) {
-    std::error_code error;
-    if (!classifier.trainClassifier2(folder, model, classes[0], classes[1], features)) return false;
-    fs::rename(folder + "/" + OpticalClassifier::sharedNormalisationFile, folder + "/" + statistics, error);
-    return !error;
-  };
-  return trainOne(OpticalClassifierCyst::textureModelFile, OpticalClassifierCyst::textureStatisticsFile,
-                  patterns.texture, OpticalClassifierCyst::textureFeatureCount) &&
-         trainOne(OpticalClassifierCyst::shapeModelFile, OpticalClassifierCyst::shapeStatisticsFile, patterns.shape,
-                  OpticalClassifierCyst::shapeFeatureCount);
+  FileGroupReplacement output;
+  classifier.collectInto(&output);
+  const bool trained =
+      classifier.trainClassifier2(folder, OpticalClassifierCyst::textureModelFile, patterns.texture[0],
+                                  patterns.texture[1], OpticalClassifierCyst::textureFeatureCount) &&
+      classifier.trainClassifier2(folder, OpticalClassifierCyst::shapeModelFile, patterns.shape[0], patterns.shape[1],
+                                  OpticalClassifierCyst::shapeFeatureCount);
+  classifier.collectInto(nullptr);
+  if (!trained) return false;
+  const bool saved = output.commit();
+  if (!output.discardedRecord().empty())
+    std::cerr << output.discardedRecord()
+              << ", a record of a replacement that this program could not use, was discarded; none of the files it "
+                 "named was touched."
+              << std::endl;
+  if (!saved)
+    std::cerr << "The cyst classifier could not be saved into " << folder << ": "
+              << (output.failureReason().empty() ? output.failedTarget() + " cannot be written"
+                                                 : output.failureReason())
+              << "." << std::endl;
+  return saved;
 }
 
 bool evaluate(const std::string& folder, const std::string& work, const Options& options) {

@@ -13,6 +13,8 @@
 
 #include "ClassifierFileRead.h"
 #include "FileGroupReplacement.h"
+#include "FolderLock.h"
+#include "ReplacementJournal.h"
 #include "SvmModelLoader.h"
 #include "Training.h"
 
@@ -146,9 +148,23 @@ std::string OpticalClassifier::fileRefusal(const std::string& file, const std::s
   return "The classifier file " + file + " cannot be read: " + why;
 }
 
-bool OpticalClassifier::refuseLoading(const std::string& sentence) {
-  if (refusal.empty()) refusal = sentence;
+bool OpticalClassifier::refuseLoading(const std::string& sentence, RefusalKind kind) {
+  if (!refusal.empty()) return false;
+  refusal = sentence;
+  refusalKind = kind;
   return false;
+}
+
+bool OpticalClassifier::folderReadable(const FolderLock& lock, const std::string& folder,
+                                       const std::vector<std::string>& files, const std::string& subject,
+                                       const std::string& remedy) {
+  const std::string refused = subject + " cannot be loaded: ";
+  if (!lock.held() && !lock.absent())
+    return refuseLoading(refused + lock.refusal(), lock.inUse() ? RefusalKind::folderInUse : RefusalKind::file);
+  ReplacementJournal journal(folder);
+  const std::string unfinished = journal.recover(files);
+  if (journal.recordUnusable()) return refuseLoading(refused + unfinished + "; " + remedy, RefusalKind::recordUnusable);
+  return unfinished.empty() || refuseLoading(refused + unfinished);
 }
 
 bool OpticalClassifier::trainAndSave(const std::string& dir, const std::string& filename,

@@ -12,6 +12,7 @@
 #include "SvmModelFileCheck.h"
 
 class FileGroupReplacement;
+class FolderLock;
 class Training;
 
 // Base of the support-vector-machine classifiers: reads feature normalisation
@@ -93,6 +94,12 @@ class OpticalClassifier {
   // as a sentence without its full stop, which the caller's wording adds;
   // empty when every model loaded or no file was looked at.
   const std::string& loadRefusal() const { return refusal; }
+  // What kept the last load from its files: one of them, or the folder as a
+  // whole (another program was using it, or it holds a record of a
+  // replacement that this program cannot use). The folder's refusals say
+  // what the user can do.
+  enum class RefusalKind { file, folderInUse, recordUnusable };
+  RefusalKind loadRefusalKind() const { return refusalKind; }
 
   // Fixes the seed of the training shuffles, for reproducible models; by
   // default each training draws a fresh seed.
@@ -116,8 +123,20 @@ class OpticalClassifier {
   bool refuse(const std::string& file, const std::string& why) { return refuseLoading(fileRefusal(file, why)); }
   // Notes `sentence` as the load's refusal, unless the load already noted
   // one; returns false.
-  bool refuseLoading(const std::string& sentence);
-  void forgetRefusal() { refusal.clear(); }
+  bool refuseLoading(const std::string& sentence, RefusalKind kind = RefusalKind::file);
+  // Whether the files of `folder` may be read, holding `lock`, its lock:
+  // the lock is held (or there is no such folder, whose files the load then
+  // finds missing) and a save stopped there is rolled back
+  // (ReplacementJournal::recover of `files`). Otherwise notes why, as
+  // "<subject> cannot be loaded: ...", and returns false; a record of a
+  // replacement that cannot be used is refused with `remedy`, the save that
+  // replaces it.
+  bool folderReadable(const FolderLock& lock, const std::string& folder, const std::vector<std::string>& files,
+                      const std::string& subject, const std::string& remedy);
+  void forgetRefusal() {
+    refusal.clear();
+    refusalKind = RefusalKind::file;
+  }
 
   std::string image;
   int method;
@@ -128,6 +147,7 @@ class OpticalClassifier {
  private:
   FileGroupReplacement* collecting = nullptr;
   std::string refusal;
+  RefusalKind refusalKind = RefusalKind::file;
   std::optional<std::uint32_t> shuffleSeed;
 };
 

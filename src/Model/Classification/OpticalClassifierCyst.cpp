@@ -5,7 +5,6 @@
 
 #include "FolderLock.h"
 #include "ProgramProfile.h"
-#include "ReplacementJournal.h"
 #include "Training.h"
 
 namespace {
@@ -64,12 +63,12 @@ bool OpticalClassifierCyst::loadClassifiers(const std::string& folder) {
   resetClassifier();
   forgetRefusal();
   // No save of another process switches the files while they are recovered
-  // and read; a folder that cannot be locked is read as it is.
+  // and read.
   const FolderLock lock(folder);
-  const std::string unfinished = ReplacementJournal(folder).recover(
-      {textureModelFile, textureStatisticsFile, shapeModelFile, shapeStatisticsFile});
-  if (!unfinished.empty()) {
-    refuseLoading("The cyst classifier of " + folder + " cannot be loaded: " + unfinished);
+  if (!folderReadable(lock, folder, {textureModelFile, textureStatisticsFile, shapeModelFile, shapeStatisticsFile},
+                      "The cyst classifier of " + folder,
+                      "saving the cyst classifier there again with make_cyst_classifier replaces it, touching none "
+                      "of the files it names")) {
     std::cerr << loadRefusal() << std::endl;
     return false;
   }
@@ -118,6 +117,8 @@ bool OpticalClassifierCyst::trainClassifier3(const std::string& dir, const std::
   return trainAndSave(dir, filename, {std::move(c1), std::move(c2), std::move(c3)}, {0, 1, 2}, nfeatures, training);
 }
 
-std::vector<std::string> OpticalClassifierCyst::normalisationFilesWith(const std::string&) const {
+std::vector<std::string> OpticalClassifierCyst::normalisationFilesWith(const std::string& modelFile) const {
+  if (modelFile == textureModelFile) return {textureStatisticsFile};
+  if (modelFile == shapeModelFile) return {shapeStatisticsFile};
   return {sharedNormalisationFile};
 }

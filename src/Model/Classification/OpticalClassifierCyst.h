@@ -41,9 +41,10 @@ class OpticalClassifierCyst : public OpticalClassifier {
   // Replaces the models and statistics by those of `folder`, after finishing
   // what a crash left of a save of them there (ReplacementJournal), holding
   // the folder's lock (FolderLock) until the files are read; true when both
-  // models are usable. Each file is read as ClassifierFileRead
-  // reads it; loadRefusal() names the first file or the folder that leaves a
-  // model unused.
+  // models are usable. Nothing is read when the lock cannot be taken or that
+  // save's record cannot be used (loadRefusalKind). Each file is read as
+  // ClassifierFileRead reads it; loadRefusal() names the first file or the
+  // folder that leaves a model unused.
   bool loadClassifiers(const std::string& folder);
   bool isTextureLoaded() const { return mysvm != nullptr; }
   bool isShapeLoaded() const { return mysvmShape != nullptr; }
@@ -59,9 +60,8 @@ class OpticalClassifierCyst : public OpticalClassifier {
   void resetClassifier() override;
   // Train a model of two classes (`c1` label 0, `c2` label 1) or of three
   // (labels 0, 1, 2) into `dir`: the model `filename` and its statistics
-  // "med_desv.dat" beside it, which the cyst files' own names
-  // (textureStatisticsFile, shapeStatisticsFile) are given by whoever
-  // installs them.
+  // beside it, under the statistics name of the texture or shape model, and
+  // "med_desv.dat" for a model of any other name.
   bool trainClassifier2(const std::string& dir, const std::string& filename, std::vector<std::vector<float>> c1,
                         std::vector<std::vector<float>> c2, int nfeatures,
                         std::array<int, 2> labels = {0, 1}) override;

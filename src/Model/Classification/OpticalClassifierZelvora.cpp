@@ -93,10 +93,10 @@ bool OpticalClassifierZelvora::loadClassifiersFrom(const std::string& folder) {
   if (folder.empty()) return false;
   std::cout << "Dir Classifier: " << folder << std::endl;
   // No training of another process switches the files while they are
-  // recovered and read; a folder that cannot be locked is read as it is.
+  // recovered and read.
   const FolderLock lock(folder);
-  if (const std::string unfinished = SpeciesFolderRecovery::recover(folder); !unfinished.empty()) {
-    refuseLoading("The classifiers of " + folder + " cannot be loaded: " + unfinished);
+  if (!folderReadable(lock, folder, SpeciesFolderRecovery::files(), "The classifiers of " + folder,
+                      "training the classifiers of this species replaces it, touching none of the files it names")) {
     std::cout << "Error loading classifiers of " << folder << ": " << loadRefusal() << std::endl;
     return false;
   }

@@ -52,11 +52,13 @@ class OpticalClassifierZelvora : public OpticalClassifier {
   // Loads the selected species' normalisations and both models, after
   // finishing what a crash left of a training's save there
   // (SpeciesFolderRecovery), holding the folder's lock (FolderLock) from
-  // the recovery to the last file read; true when loaded. Nothing stays loaded when no
-  // species is selected, that save cannot be rolled back, a file is missing
-  // or refused (ClassifierFileRead, SvmModelFileCheck), or a normalisation
-  // does not hold exactly featureCount features; loadRefusal() then says
-  // which file or folder and why.
+  // the recovery to the last file read; true when loaded. Nothing stays
+  // loaded when no species is selected, the lock cannot be taken (another
+  // program keeps it), that save cannot be rolled back or its record cannot
+  // be used (loadRefusalKind), a file is missing or refused
+  // (ClassifierFileRead, SvmModelFileCheck), or a normalisation does not
+  // hold exactly featureCount features; loadRefusal() then says which file
+  // or folder and why.
   bool loadClassifiers();
   // The same from the classifier folder `folder`.
   bool loadClassifiersFrom(const std::string& folder);

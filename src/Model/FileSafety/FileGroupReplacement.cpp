@@ -25,7 +25,7 @@ bool FileGroupReplacement::commit() {
   result = files.empty() ? Outcome::replaced : Outcome::unchanged;
   if (files.empty()) return true;
   const std::string folder = fs::path(files.front().first).parent_path().string();
-  const ReplacementJournal journal(folder);
+  ReplacementJournal journal(folder);
   // Held to the end: the recovery below is the commit's own, and no other
   // process may roll back or read the files while they are being switched.
   const FolderLock lock(journal.folder());
@@ -37,8 +37,19 @@ bool FileGroupReplacement::commit() {
   std::vector<std::string> names = folderFiles;
   for (const auto& file : files) names.push_back(fs::path(file.first).filename().string());
   // A group a crash left half switched is rolled back before anything is
-  // written beside it.
+  // written beside it. A record that cannot be followed is only removed, its
+  // own name and nothing it names or leads to, and this commit's record
+  // takes its place.
   reason = journal.recover(names);
+  if (journal.recordUnusable()) {
+    if (!journal.remove() || !FileReplacement::flushFolder(journal.folder())) {
+      failed = folder;
+      reason += ", and it cannot be removed";
+      return false;
+    }
+    discarded = journal.path();
+    reason.clear();
+  }
   if (!reason.empty()) {
     failed = folder;
     return false;

@@ -45,8 +45,9 @@ class FileGroupReplacement {
   void add(const std::string& target, std::string contents);
   bool empty() const { return files.empty(); }
 
-  // Waits for the lock of the folder, finishes a replacement that a crash
-  // interrupted there, then puts every file in place. True when every
+  // Takes the lock of the folder (waiting for it a few seconds at most),
+  // finishes a replacement that a crash interrupted there, or removes a
+  // record of one that cannot be followed, then puts every file in place. True when every
   // target holds its new contents (outcome replaced, copyLeft or
   // replacedUnconfirmed). Once only.
   bool commit();
@@ -59,6 +60,10 @@ class FileGroupReplacement {
   // be locked, or a replacement a crash interrupted there cannot be rolled
   // back (the reason recovery gives, naming the folder). Empty otherwise.
   const std::string& failureReason() const { return reason; }
+  // The record of a replacement the commit found in the folder and could
+  // not use (ReplacementJournal::recordUnusable), which it removed instead of
+  // following; empty when it removed none.
+  const std::string& discardedRecord() const { return discarded; }
 
  private:
   // Rolls back a group given up on, the switch of its targets `switching`
@@ -72,6 +77,7 @@ class FileGroupReplacement {
   std::vector<std::pair<std::string, std::string>> files;  // target, contents
   std::string failed;
   std::string reason;
+  std::string discarded;
   Outcome result = Outcome::unchanged;
 };
 

@@ -159,16 +159,24 @@ bool ReplacementJournal::flushFolders(const std::vector<Entry>& entries) {
   return flushed;
 }
 
-std::string ReplacementJournal::recover(const std::vector<std::string>& files) const {
+std::string ReplacementJournal::recover(const std::vector<std::string>& files) {
+  unusable = false;
   if (present(journal)) {
+    // Whether the record can be followed is told first: one that cannot was
+    // not necessarily left by a stopped save, as the folder may come from
+    // elsewhere.
+    const std::optional<std::vector<Entry>> recordedEntries = read();
+    const std::optional<std::vector<Entry>> entries =
+        recordedEntries ? located(*recordedEntries, files) : std::nullopt;
+    if (!entries) {
+      unusable = true;
+      return where + " holds a record of a replacement of its files, " + journal +
+             ", that this program cannot use: " +
+             (recordedEntries ? "it names files that are not the folder's own" : "it cannot be read");
+    }
     const std::string stopped = "the files of " + where + " were being replaced when the program stopped";
     if (access(where.c_str(), W_OK | X_OK) != 0)
       return stopped + ", and the folder cannot be written to put the old files back";
-    const std::string record = ", and " + journal + ", the record of what was replaced, ";
-    const std::optional<std::vector<Entry>> recordedEntries = read();
-    if (!recordedEntries) return stopped + record + "cannot be read";
-    const std::optional<std::vector<Entry>> entries = located(*recordedEntries, files);
-    if (!entries) return stopped + record + "names files that are not the folder's own";
     if (!rollBack(*entries) || !remove() || !FileReplacement::flushFolder(where))
       return stopped + ", and the old files cannot be put back";
   } else if (errno != ENOENT && errno != ENOTDIR) {

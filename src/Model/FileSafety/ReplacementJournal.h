@@ -60,12 +60,15 @@ class ReplacementJournal {
   // then the temporary files left beside `files` (bare names: the folder's
   // own files, the only targets a journal may name) and beside the journal
   // are removed. Returns "" when the folder's files may be read, otherwise
-  // why not (a journal that cannot be read or names files that are not the
-  // folder's own, a folder that cannot be written, a file that cannot be put
-  // back), naming the folder; the files are then left as they are for a
-  // later recovery. The caller holds the folder's lock (FolderLock), so
-  // that no switch is under way.
-  std::string recover(const std::vector<std::string>& files) const;
+  // why not, naming the folder: a journal this program cannot use (it
+  // cannot be read, or names files that are not the folder's own; see
+  // recordUnusable), a folder that cannot be written, a file that cannot be
+  // put back. The files are then left as they are. The caller holds the
+  // folder's lock (FolderLock), so that no switch is under way.
+  std::string recover(const std::vector<std::string>& files);
+  // Whether the last recover refused the journal as one this program cannot
+  // use. Such a record can only be discarded, never followed.
+  bool recordUnusable() const { return unusable; }
 
  private:
   // The entries of the journal with their names as recorded; none when it
@@ -84,6 +87,7 @@ class ReplacementJournal {
 
   std::string where;
   std::string journal;
+  bool unusable = false;
 };
 
 #endif

@@ -158,6 +158,10 @@ TrainingSet::Outcome TrainingSet::train(OpticalClassifier& classifier, const std
     outcome.messages.push_back("The classifiers could not be trained into " + folder);
   } else {
     failed = !output.commit();
+    if (!output.discardedRecord().empty())
+      outcome.messages.push_back(output.discardedRecord() +
+                                 ", a record of a replacement that this program could not use, was discarded; none "
+                                 "of the files it named was touched.");
     const std::string said = whatTheSaveLeft(output, folder);
     if (!said.empty()) outcome.messages.push_back(said);
   }

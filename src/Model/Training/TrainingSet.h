@@ -47,8 +47,11 @@ class TrainingSet {
   // replaced together (FileGroupReplacement), only when every training asked
   // for succeeded and every file was written; otherwise nothing is called
   // trained and the last message says why, naming the file or folder that
-  // could not be written, and what the folder now holds. A last message also follows a replacement that left an
-  // old file beside the new ones or that the disk did not confirm.
+  // could not be written, and what the folder now holds. A last message also
+  // follows a replacement that left an old file beside the new ones or that
+  // the disk did not confirm, and a message before it says when a record of
+  // a replacement in the folder that could not be used was discarded instead
+  // of followed.
   Outcome train(OpticalClassifier& classifier, const std::string& folder) const;
 
  private:

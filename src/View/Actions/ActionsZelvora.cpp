@@ -168,17 +168,23 @@ bool ActionsZelvora::givePreferencesToClassifier() {
 void ActionsZelvora::noteClassifierLoaded() {
   classifierActive = myclassifier->isLoaded();
   classifierRefusal = classifierActive ? "" : myclassifier->loadRefusal();
+  classifierRefusalKind = myclassifier->loadRefusalKind();
   classifierSpecies = preferences->getValidProblemActive();
 }
 
 std::string ActionsZelvora::withLoadRefusal(const std::string& before, const std::string& after) const {
-  return before + (classifierRefusal.empty() ? "" : ". " + classifierRefusal) + after;
+  if (classifierRefusal.empty()) return before + after;
+  const bool advised = classifierRefusalKind != OpticalClassifier::RefusalKind::file;
+  return before + ". " + classifierRefusal + (advised ? "." : after);
 }
 
 void ActionsZelvora::classify(int, int) {
   preferences = model->getPreferences();
-  // The settings may have changed species since the classifiers were loaded.
-  if (classifierSpecies != preferences->getValidProblemActive()) loadClassifier("classify");
+  // The settings may have changed species since the classifiers were
+  // loaded, and a folder another program was using may be free by now.
+  const bool folderWasInUse =
+      !classifierActive && classifierRefusalKind == OpticalClassifier::RefusalKind::folderInUse;
+  if (classifierSpecies != preferences->getValidProblemActive() || folderWasInUse) loadClassifier("classify");
   if (!classifierActive) {
     showMessage(withLoadRefusal(noClassifier, noClassifierAdvice));
     return;
@@ -205,6 +211,7 @@ void ActionsZelvora::classify(int, int) {
 void ActionsZelvora::loadClassifier(std::string) {
   classifierActive = false;
   classifierRefusal.clear();
+  classifierRefusalKind = OpticalClassifier::RefusalKind::file;
   preferences = model->getPreferences();
   classifierSpecies = preferences->getValidProblemActive();
   const DirTools dirs;
@@ -245,6 +252,7 @@ void ActionsZelvora::setProblem(int p) {
   myclassifier->resetClassifier();
   classifierActive = false;
   classifierRefusal.clear();
+  classifierRefusalKind = OpticalClassifier::RefusalKind::file;
   classifierSpecies = preferences->getValidProblemActive();
   if (givePreferencesToClassifier()) noteClassifierLoaded();
 }

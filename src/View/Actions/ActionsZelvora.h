@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Actions.h"
+#include "OpticalClassifier.h"
 
 class OpticalClassifierZelvora;
 class TrainingSet;
@@ -127,7 +128,9 @@ class ActionsZelvora : public Actions {
   // models are loaded, with the classifier's refusal kept otherwise.
   void noteClassifierLoaded();
   // `before` and `after` with the kept refusal of a classifier file between
-  // them as a sentence of its own, when there is one.
+  // them as a sentence of its own, when there is one. A refusal of the
+  // folder as a whole says itself what to do, and takes the place of
+  // `after`.
   std::string withLoadRefusal(const std::string& before, const std::string& after) const;
   std::string speciesName();
   // Reads the annotated pictures into `set`; the detector is back on the open
@@ -143,8 +146,10 @@ class ActionsZelvora : public Actions {
   std::unique_ptr<OpticalClassifierZelvora> myclassifier;
   std::vector<std::string> namesClass;
   bool classifierActive = false;
-  // Why the last load of the classifiers refused a file; empty when none was.
+  // Why the last load of the classifiers refused a file or the whole folder,
+  // and which of them; empty when none was.
   std::string classifierRefusal;
+  OpticalClassifier::RefusalKind classifierRefusalKind = OpticalClassifier::RefusalKind::file;
   // The species whose classifiers were last loaded or asked for;
   // notAskedFor before any.
   static constexpr int notAskedFor = -2;
