@@ -282,8 +282,7 @@ TEST_F(CavitraWindowTest, ACystClassifierFolderAnotherProgramKeepsLockedIsNamedA
   EXPECT_EQ(messages, std::vector<std::string>{"The cyst classifier is not loaded. The cyst classifier of " + folder +
                                                " cannot be loaded: another program is using " + folder +
                                                "; close that program or wait until it has finished with it, then "
-                                               "try again. Add cysts adds no cysts without it. Cavitra reads the "
-                                               "classifier when it starts."});
+                                               "try again. Add cysts adds no cysts without it."});
 }
 
 }  // namespace

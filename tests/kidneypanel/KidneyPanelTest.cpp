@@ -5,8 +5,11 @@
 // them. The labels of the cyst index and count are checked after each tool.
 // The working folder holds the cyst classifier that Cavitra ships.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <gtkmm.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -606,6 +609,37 @@ TEST_F(KidneyPanelTest, ARefusedClassifierFileIsNamedAtStartAndByAddCysts) {
     EXPECT_EQ(shapes().size(), 1u);
     EXPECT_EQ(labels().second, "1");
   }
+}
+
+TEST_F(KidneyPanelTest, AClassifierFolderAnotherProgramKeptLockedAtStartIsLoadedByAddCystsOnceFree) {
+  using Texts = std::vector<std::string>;
+  const std::string folder = OpticalClassifierCyst::defaultFolder;
+  const std::string busy = "The cyst classifier of " + folder + " cannot be loaded: another program is using " +
+                           folder + "; close that program or wait until it has finished with it, then try again.";
+  // A descriptor of its own conflicts with the panel's lock as another
+  // process's would.
+  const int holder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  MessageRecorder recorder;
+  makePanel();
+  EXPECT_EQ(recorder.take(), Texts{"The cyst classifier is not loaded. " + busy + " Add cysts adds no cysts without it."});
+
+  detect({disc(1, 0.2, 0.2, 0.05)});
+  const auto addCysts = [this] {
+    actions->passes.clear();
+    actions->candidates = {disc(0, 0.7, 0.7, 0.03)};
+    click("buttonRunAddCyst");
+    for (baseShape* unused : std::exchange(actions->candidates, {})) delete unused;
+  };
+  addCysts();
+  EXPECT_EQ(recorder.take(), Texts{"Add cysts adds no cysts: the cyst classifier is not loaded. " + busy});
+  EXPECT_TRUE(actions->passes.empty());
+
+  close(holder);
+  addCysts();
+  EXPECT_TRUE(recorder.take().empty());
+  EXPECT_EQ(actions->passes.size(), 1u);
 }
 
 TEST_F(KidneyPanelDetectionTest, RunInBothOrgansThenEachToolKeepsTheLabelsFollowing) {

@@ -33,7 +33,8 @@ void traceAddedCysts(std::size_t before, std::size_t candidates, int added, std:
 // The start of every message of Add cysts that adds nothing.
 const std::string nothingAdded = "Add cysts adds no cysts: ";
 
-// The classifier's files are read once, when the panel is made.
+// The classifier's files are read when the panel is made, and again by Add
+// cysts only when another program was using their folder then.
 const char* const readAtStart = " Cavitra reads the classifier when it starts.";
 
 // The classifier's refusal, told without its full stop, as a sentence of its
@@ -119,8 +120,14 @@ void KidneyPanel::showClassifierRefusal() {
                     " Add cysts does not use it.");
   else
     fc->showMessage("The cyst classifier is not loaded. " + asSentence(refusal) +
-                    " Add cysts adds no cysts without it." + readAtStart);
+                    " Add cysts adds no cysts without it." + whenReadAgain());
 }
+
+bool KidneyPanel::folderWasInUse() const {
+  return classifier->loadRefusalKind() == OpticalClassifier::RefusalKind::folderInUse;
+}
+
+std::string KidneyPanel::whenReadAgain() const { return folderWasInUse() ? "" : readAtStart; }
 
 // ---------------------------------------------------------------- results
 
@@ -257,11 +264,14 @@ void KidneyPanel::onButtonRedoAddRegionsPress() { remarkInKidneyMode(CystRegionT
 
 void KidneyPanel::onButtonAddRegionsPress() {
   if (liver) return;
+  // A folder another program was using at start may be free by now.
+  if (!classifier->isTextureLoaded() && folderWasInUse())
+    classifier->loadClassifiers(OpticalClassifierCyst::defaultFolder);
   // Without its texture model the classifier would turn every candidate
   // down, so the pass is not run and the user is told why.
   if (!classifier->isTextureLoaded()) {
     fc->showMessage(nothingAdded + "the cyst classifier is not loaded. " +
-                    asSentence(classifier->loadRefusal()) + readAtStart);
+                    asSentence(classifier->loadRefusal()) + whenReadAgain());
     return;
   }
   // The opening of the second pass scales with the minimum diameter; below

@@ -56,7 +56,8 @@ class KidneyPanel : public PanelDiameters {
   void onButtonUndoRemoveFalsePositivePress();
   void onButtonRedoRemoveFalsePositivePress();
   // Searches further cysts and keeps those the classifier accepts; says why
-  // it adds nothing when the classifier's texture model did not load.
+  // it adds nothing when the classifier's texture model did not load. A
+  // classifier whose folder another program was using is loaded again first.
   void onButtonAddRegionsPress();
   void onButtonUndoAddRegionsPress();
   void onButtonRedoAddRegionsPress();
@@ -73,6 +74,12 @@ class KidneyPanel : public PanelDiameters {
   // Tells the user which classifier file was refused and why, and what that
   // leaves Add cysts able to do; nothing when every file loaded.
   void showClassifierRefusal();
+  // Whether the classifier's last load found its folder used by another
+  // program: Add cysts then loads it again.
+  bool folderWasInUse() const;
+  // What a refusal adds about when the classifier is read again: nothing
+  // when Add cysts reads it, that Cavitra reads it at start otherwise.
+  std::string whenReadAgain() const;
   // Split and complete: arms the canvas's arc tool; the cut is done when the
   // arc is finished. Once both are off, so is the arc tool.
   void armArcTool(Gtk::ToggleButton* toggle);
