@@ -39,6 +39,28 @@ std::vector<float> pattern(float first) {
   return p;
 }
 
+// The four files of two saves of the cyst classifier, whose models answer
+// apart: the earlier pair's or the later's.
+std::map<std::string, std::string> cystPair(bool later) {
+  using Cyst = OpticalClassifierCyst;
+  return {{Cyst::textureModelFile, later ? fixtures::twoVectorModel(0, 1) : fixtures::twoVectorModel(1, 0)},
+          {Cyst::textureStatisticsFile, fixtures::unitNormalisation(Cyst::textureFeatureCount)},
+          {Cyst::shapeModelFile, later ? fixtures::twoVectorModel(0, 1) : fixtures::twoVectorModel(1, 0)},
+          {Cyst::shapeStatisticsFile, fixtures::unitNormalisation(Cyst::shapeFeatureCount)}};
+}
+
+// "earlier" or "later" when every file of `folder` is of that pair, else
+// "mixed".
+std::string cystPairHeld(const fs::path& folder) {
+  bool earlier = true, later = true;
+  for (const auto& [name, text] : cystPair(true)) {
+    const std::string now = readFileText(folder / name);
+    earlier = earlier && now == cystPair(false).at(name);
+    later = later && now == text;
+  }
+  return earlier ? "earlier" : later ? "later" : "mixed";
+}
+
 class ClassifierLoadTest : public ::testing::Test {
  protected:
   ClassifierLoadTest() { preferences.setProblemActive(0); }
@@ -409,22 +431,8 @@ TEST_F(ClassifierLoadTest, AFolderAnotherProgramKeepsLockedIsRefusedWithinAFewSe
 TEST_F(ClassifierLoadTest, ACystClassifierSaveStoppedAtAnyPointLoadsTheWholeEarlierOrLaterPair) {
   using Cyst = OpticalClassifierCyst;
   const fs::path folder = temp.work() / "cyst";
-  const auto files = [](bool later) {
-    return std::map<std::string, std::string>{
-        {Cyst::textureModelFile, later ? fixtures::twoVectorModel(0, 1) : fixtures::twoVectorModel(1, 0)},
-        {Cyst::textureStatisticsFile, fixtures::unitNormalisation(Cyst::textureFeatureCount)},
-        {Cyst::shapeModelFile, later ? fixtures::twoVectorModel(0, 1) : fixtures::twoVectorModel(1, 0)},
-        {Cyst::shapeStatisticsFile, fixtures::unitNormalisation(Cyst::shapeFeatureCount)}};
-  };
-  const auto held = [&] {
-    bool earlier = true, later = true;
-    for (const auto& [name, text] : files(true)) {
-      const std::string now = readFileText(folder / name);
-      earlier = earlier && now == files(false).at(name);
-      later = later && now == text;
-    }
-    return earlier ? "earlier" : later ? "later" : "mixed";
-  };
+  const auto files = cystPair;
+  const auto held = [&] { return cystPairHeld(folder); };
   std::size_t mixed = 0;
   bool stopped = true;
   for (std::size_t call = 1; stopped; ++call) {
@@ -437,10 +445,10 @@ TEST_F(ClassifierLoadTest, ACystClassifierSaveStoppedAtAnyPointLoadsTheWholeEarl
       for (const auto& [name, text] : files(true)) group.add((folder / name).string(), text);
       group.commit();
     });
-    if (std::string(held()) == "mixed") ++mixed;
+    if (held() == "mixed") ++mixed;
     Cyst classifier("", 0);
     EXPECT_TRUE(classifier.loadClassifiers(folder.string())) << classifier.loadRefusal();
-    EXPECT_NE(std::string(held()), "mixed");
+    EXPECT_NE(held(), "mixed");
     EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), 4u);
   }
   EXPECT_GT(mixed, 0u);
@@ -451,22 +459,8 @@ TEST_F(ClassifierLoadTest, ACystClassifierSaveStoppedAtAnyPointLoadsTheWholeEarl
 TEST_F(ClassifierLoadTest, CavitraLoadingTheCystClassifierDuringItsSaveWaitsForTheWholeNewPair) {
   using Cyst = OpticalClassifierCyst;
   const fs::path folder = temp.work() / "cyst";
-  const auto files = [](bool later) {
-    return std::map<std::string, std::string>{
-        {Cyst::textureModelFile, later ? fixtures::twoVectorModel(0, 1) : fixtures::twoVectorModel(1, 0)},
-        {Cyst::textureStatisticsFile, fixtures::unitNormalisation(Cyst::textureFeatureCount)},
-        {Cyst::shapeModelFile, later ? fixtures::twoVectorModel(0, 1) : fixtures::twoVectorModel(1, 0)},
-        {Cyst::shapeStatisticsFile, fixtures::unitNormalisation(Cyst::shapeFeatureCount)}};
-  };
-  const auto held = [&] {
-    bool earlier = true, later = true;
-    for (const auto& [name, text] : files(true)) {
-      const std::string now = readFileText(folder / name);
-      earlier = earlier && now == files(false).at(name);
-      later = later && now == text;
-    }
-    return std::string(earlier ? "earlier" : later ? "later" : "mixed");
-  };
+  const auto files = cystPair;
+  const auto held = [&] { return cystPairHeld(folder); };
   fs::create_directories(folder);
   const std::string real = fs::canonical(folder).string();
   const struct {
