@@ -1,7 +1,6 @@
 // Pictures are judged before they are decoded: by the size their header
 // claims, and (for JPEG) by whether the file reaches the picture's end.
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -86,8 +85,7 @@ std::string littleEndian(std::uint64_t value, int bytes) {
 
 // A file far shorter than any whole file of its format holding the pixels
 // its header claims is refused before a decoder reserves them, whatever the
-// memory; whole pictures, and a BMP cut in half that gdk-pixbuf still shows,
-// are not.
+// memory; whole pictures, and a BMP holding half its pixels, are not.
 TEST(PictureFileCheck, AFileFarTooShortForItsPixelsIsRefused) {
   cv::Mat picture = texturedPicture(120, 100);
   cv::Mat grey, real;
@@ -234,7 +232,7 @@ TEST(PictureFileCheck, TilesFarLargerThanThePictureAreRefusedBeforeAnyDecoder) {
 
 // Tiles of the usual sizes, larger than a small picture, and tiles just
 // within the bound, are no reason to refuse a picture: each opens at its
-// size in both decoders.
+// size.
 TEST(PictureFileCheck, OrdinaryTiledPicturesOpen) {
   const auto tiles = [](std::size_t count, std::uint32_t tileWidth, std::uint32_t tileHeight) {
     return std::vector<std::string>(count, std::string(std::size_t{tileWidth} * tileHeight, '\x80'));
@@ -263,11 +261,6 @@ TEST(PictureFileCheck, OrdinaryTiledPicturesOpen) {
     EXPECT_EQ(refusal, "");
     EXPECT_EQ(picture.cols, c.width);
     EXPECT_EQ(picture.rows, c.height);
-    GdkPixbuf* shown = gdk_pixbuf_new_from_file(file.path().c_str(), nullptr);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(gdk_pixbuf_get_width(shown), c.width);
-    EXPECT_EQ(gdk_pixbuf_get_height(shown), c.height);
-    g_object_unref(shown);
   }
 }
 
@@ -282,15 +275,15 @@ TEST(PictureFileCheck, AFileWhoseSizeIsNotReadIsRefusedBeforeAnyDecoder) {
     std::string bytes;
     std::string reason;
   } cases[] = {
-      {"BMP claiming a header of 2 GB, which gdk-pixbuf reserves",
+      {"BMP claiming a header of 2 GB that ends after its sides",
        "BM" + littleEndian(26, 4) + littleEndian(0, 4) + littleEndian(26, 4) + littleEndian(0x7FFFFFF0, 4) +
            littleEndian(1, 4) + littleEndian(1, 4), noSize},
-      {"BMP of an unknown header size", "BM" + littleEndian(134, 4) + littleEndian(0, 4) + littleEndian(134, 4) +
-                                            littleEndian(120, 4) + littleEndian(2, 4) + littleEndian(2, 4) +
-                                            std::string(104, '\0'), noSize},
+      {"BMP of a header size OpenCV does not read", "BM" + littleEndian(34, 4) + littleEndian(0, 4) + littleEndian(34, 4) +
+                                                       littleEndian(20, 4) + littleEndian(2, 4) + littleEndian(2, 4) +
+                                                       std::string(4, '\0'), noSize},
       {"DICOM", std::string(128, '\0') + "DICM" + std::string(64, '\0'), noSize},
       {"GIF", "GIF89a" + littleEndian(10, 2) + littleEndian(10, 2) + std::string(20, '\0'), notAnalysed},
-      {"PGM that only gdk-pixbuf takes", "P520 10 255\n" + std::string(200, '\x40'), notAnalysed},
+      {"PGM without a blank after its magic number", "P520 10 255\n" + std::string(200, '\x40'), notAnalysed},
       {"text", "no picture", notAnalysed},
   };
   for (const auto& c : cases) {

@@ -21,15 +21,14 @@ HeaderReading BmpHeader::read(const PictureFileBytes::Bytes& start) {
     width = static_cast<std::int64_t>(PictureFileBytes::littleEndian(start, 18, 2));
     height = static_cast<std::int64_t>(PictureFileBytes::littleEndian(start, 20, 2));
     bitsPerPixel = PictureFileBytes::littleEndian(start, 24, 2);
-  } else if ((headerSize >= 16 && headerSize <= 64) || headerSize == 108 || headerSize == 124) {
+  } else if (headerSize >= 36 && headerSize <= INT32_MAX) {
     if (start.size() < 34) return HeaderReading::of(HeaderReading::decoderRefuses);
     width = static_cast<std::int32_t>(PictureFileBytes::littleEndian(start, 18, 4));
     height = static_cast<std::int32_t>(PictureFileBytes::littleEndian(start, 22, 4));
     bitsPerPixel = PictureFileBytes::littleEndian(start, 28, 2);
-    // The 16-byte OS/2 header ends before the compression.
-    if (headerSize >= 20) compression = PictureFileBytes::littleEndian(start, 30, 4);
+    compression = PictureFileBytes::littleEndian(start, 30, 4);
   } else {
-    return HeaderReading::of(HeaderReading::cannotTell);
+    return HeaderReading::of(HeaderReading::decoderRefuses);
   }
   const std::int64_t rows = height < 0 ? -height : height;
   // Rows are padded to whole 32-bit words.

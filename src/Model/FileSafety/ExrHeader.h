@@ -8,7 +8,6 @@
 // of the first header, whose attributes OpenEXR reads in order, a repeated
 // one replacing the earlier; and the size of its tiles, of which OpenEXR
 // reserves a whole one (at the first level) for every tile it reads.
-// gdk-pixbuf does not read OpenEXR.
 class ExrHeader {
  public:
   static HeaderReading read(const PictureFileBytes& file, const PictureFileBytes::Bytes& start);

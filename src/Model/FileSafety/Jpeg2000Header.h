@@ -10,7 +10,6 @@
 // No tile size is told: OpenJPEG reserves a tile only where it meets the
 // image area, so however large the tiles its size segment claims, none
 // takes more than the picture.
-// gdk-pixbuf does not read JPEG 2000.
 class Jpeg2000Header {
  public:
   static HeaderReading read(const PictureFileBytes& file, const PictureFileBytes::Bytes& start);

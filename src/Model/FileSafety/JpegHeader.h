@@ -4,8 +4,8 @@
 #include "HeaderReading.h"
 #include "PictureFileBytes.h"
 
-// A JPEG's size from its first frame header, found as libjpeg (under OpenCV
-// and gdk-pixbuf alike) walks the markers after the start marker: bytes
+// A JPEG's size from its first frame header, found as libjpeg (under OpenCV)
+// walks the markers after the start marker: bytes
 // before a marker are skipped, segments by their length, and the first frame
 // header gives the size; a scan, the end or a marker libjpeg does not know
 // before it is refused.

@@ -8,8 +8,7 @@
 // break, lines of a keyword and a value up to the line's end (a line feed or
 // a carriage return) until ENDHDR; comments; WIDTH and HEIGHT at most once,
 // each a decimal number below 2^31 - 1 followed by blanks only, up to a
-// zero byte, which ends the value as it ends a C string. gdk-pixbuf
-// does not read PAM.
+// zero byte, which ends the value as it ends a C string.
 class PamHeader {
  public:
   static HeaderReading read(const PictureFileBytes& file, const PictureFileBytes::Bytes& start);

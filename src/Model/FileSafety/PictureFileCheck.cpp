@@ -104,7 +104,6 @@ std::string headerReason(const PictureHeader& header) {
     case PictureHeader::Outcome::otherFormat:
       return otherFormat;
     case PictureHeader::Outcome::size:
-      return header.analysesReadFormat ? "" : otherFormat;
     case PictureHeader::Outcome::noFile:
       break;
   }

@@ -1,6 +1,5 @@
 #include "PictureHeader.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "BmpHeader.h"
@@ -36,7 +35,7 @@ HeaderReading openCvReading(const PictureFileBytes& file, const Bytes& start) {
   // OpenCV takes a JPEG by three bytes, the start marker and a marker's first.
   if (PictureFileBytes::startsWith(start, "\xFF\xD8\xFF", 3)) return JpegHeader::read(file, start);
   if (taken(reading = WebpHeader::read(start)) || taken(reading = SunRasterHeader::read(start)) ||
-      taken(reading = PnmHeader::readAsOpenCv(file, start)) || taken(reading = PamHeader::read(file, start)) ||
+      taken(reading = PnmHeader::read(file, start)) || taken(reading = PamHeader::read(file, start)) ||
       taken(reading = PfmHeader::read(file, start)) || taken(reading = TiffHeader::read(file, start)) ||
       taken(reading = PngHeader::read(start)))
     return reading;
@@ -44,18 +43,6 @@ HeaderReading openCvReading(const PictureFileBytes& file, const Bytes& start) {
     return HeaderReading::of(HeaderReading::cannotTell);
   if (taken(reading = Jpeg2000Header::read(file, start))) return reading;
   return ExrHeader::read(file, start);
-}
-
-// gdk-pixbuf's reading of the formats it shares with OpenCV: it takes a file
-// by its start, or a TIFF by its name (BigTIFF has no start of its own to
-// it), which reads as its start does.
-HeaderReading gdkPixbufReading(const PictureFileBytes& file, const Bytes& start) {
-  const auto taken = [](const HeaderReading& reading) { return reading.outcome != HeaderReading::otherFormat; };
-  HeaderReading reading = PngHeader::read(start);
-  if (taken(reading) || taken(reading = JpegHeader::read(file, start)) || taken(reading = BmpHeader::read(start)) ||
-      taken(reading = TiffHeader::read(file, start)))
-    return reading;
-  return PnmHeader::readAsGdkPixbuf(file, start);
 }
 
 }  // namespace
@@ -67,26 +54,23 @@ PictureHeader PictureHeader::read(const Model::RegularFileRead& opened) {
   const PictureFileBytes file(opened);
   if (!file.isOpen()) return header;
   header.fileBytes = file.size();
-  const Bytes start = file.at(0, startBytes);
-  const HeaderReading readings[] = {openCvReading(file, start), gdkPixbufReading(file, start)};
-  header.analysesReadFormat = readings[0].outcome != HeaderReading::otherFormat;
-  header.outcome = Outcome::otherFormat;
-  bool sized = false;
-  for (const HeaderReading& reading : readings) {
-    if (reading.outcome == HeaderReading::cannotTell) {
+  const HeaderReading reading = openCvReading(file, file.at(0, startBytes));
+  switch (reading.outcome) {
+    case HeaderReading::otherFormat:
+      header.outcome = Outcome::otherFormat;
+      break;
+    case HeaderReading::decoderRefuses:
+    case HeaderReading::cannotTell:
       header.outcome = Outcome::unreadable;
-      header.width = header.height = 0;
-      return header;
-    }
-    if (reading.outcome == HeaderReading::decoderRefuses && !sized) header.outcome = Outcome::unreadable;
-    if (reading.outcome != HeaderReading::size) continue;
-    header.width = std::max(header.width, reading.width);
-    header.height = std::max(header.height, reading.height);
-    header.tileWidth = std::max(header.tileWidth, reading.tileWidth);
-    header.tileHeight = std::max(header.tileHeight, reading.tileHeight);
-    header.leastFileBytes = sized ? std::min(header.leastFileBytes, reading.leastFileBytes) : reading.leastFileBytes;
-    header.outcome = Outcome::size;
-    sized = true;
+      break;
+    case HeaderReading::size:
+      header.outcome = Outcome::size;
+      header.width = reading.width;
+      header.height = reading.height;
+      header.leastFileBytes = reading.leastFileBytes;
+      header.tileWidth = reading.tileWidth;
+      header.tileHeight = reading.tileHeight;
+      break;
   }
   return header;
 }

@@ -11,18 +11,16 @@ class RegularFileRead;
 // The size a picture file decodes to, read from its header's own bytes as
 // OpenCV, which decodes every picture of both programs, reads it (BMP,
 // Radiance HDR, JPEG, WebP, Sun raster, PBM/PGM/PPM, PAM, PFM, TIFF, PNG,
-// JPEG 2000, OpenEXR, in the order it tries them), and as gdk-pixbuf reads
-// the formats it shares with it (PNG, JPEG, BMP, TIFF, PBM/PGM/PPM). Where
-// the two read a header differently, the larger of their sizes is told. Nothing is decoded or reserved, only
-// the header's bytes are read, and a file that is not a regular file is not
-// waited on.
+// JPEG 2000, OpenEXR, in the order it tries them). Nothing is decoded or
+// reserved, only the header's bytes are read, and a file that is not a
+// regular file is not waited on.
 class PictureHeader {
  public:
   enum class Outcome {
     size,         // the size is read
-    otherFormat,  // no decoder takes the file by any format read here
-    unreadable,   // a decoder takes it, but no size can be vouched for: the
-                  // decoders refuse the header, or it is no picture's header
+    otherFormat,  // OpenCV takes the file by none of the formats read here
+    unreadable,   // OpenCV takes it, but no size can be vouched for: it
+                  // refuses the header, or it is no picture's header
     noFile,       // no regular file can be opened
   };
 
@@ -37,9 +35,6 @@ class PictureHeader {
   static bool readSize(const std::string& path, int& width, int& height);
 
   Outcome outcome = Outcome::noFile;
-  // Whether OpenCV takes the file by its format: a file it does not is
-  // refused for the analyses rather than decoded unchecked.
-  bool analysesReadFormat = false;
   int width = 0;
   int height = 0;
   // The fewest bytes in which a whole file of its format holds the size

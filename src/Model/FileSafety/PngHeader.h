@@ -5,7 +5,7 @@
 #include "PictureFileBytes.h"
 
 // A PNG's size, from the header chunk that must follow the signature, as
-// libpng reads it for OpenCV and gdk-pixbuf alike.
+// libpng reads it for OpenCV.
 class PngHeader {
  public:
   // `start`: the file's first bytes (at least the 26 of the header chunk's

@@ -1,10 +1,7 @@
 #include "PnmHeader.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
 #include "HeaderText.h"
 
@@ -50,46 +47,10 @@ std::int64_t openCvNumber(HeaderText& text) {
   return c == -1 ? -2 : value;
 }
 
-bool isGdkBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-// gdk-pixbuf's number, past blanks and comments: the word up to a blank or
-// a '#' (at most 128 bytes), copied as a C string and parsed by strtol, so
-// that a zero byte ends it; the whole string must be taken (an empty one
-// is taken as 0). -1 when it is not a number from 0 to 2^32 - 1, -2 when
-// the bytes ran out.
-std::int64_t gdkPixbufNumber(HeaderText& text) {
-  for (;;) {
-    const int c = text.peek();
-    if (c == '#') {
-      int skipped;
-      do skipped = text.next();
-      while (skipped != '\n' && skipped != -1);
-      if (skipped == -1) return -2;
-    } else if (isGdkBlank(c)) {
-      text.next();
-    } else if (c == -1) {
-      return -2;
-    } else {
-      break;
-    }
-  }
-  std::string word;
-  for (int c = text.peek(); c != -1 && !isGdkBlank(c) && c != '#' && word.size() < 128; c = text.peek())
-    word += static_cast<char>(text.next());
-  // A word that reaches the end of the bytes may go on.
-  if (text.peek() == -1) return -2;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(word.c_str(), &end, 10);
-  if (*end != '\0' || errno == ERANGE || value < 0 || value > static_cast<long>(UINT32_MAX)) return -1;
-  return value;
-}
-
-// The size from two numbers read by `number`.
-template <typename ReadNumber>
-HeaderReading readSize(HeaderText& text, unsigned char kind, ReadNumber number) {
-  const std::int64_t width = number(text);
-  const std::int64_t height = width < 0 ? width : number(text);
+// The size from the header's first two numbers.
+HeaderReading readSize(HeaderText& text, unsigned char kind) {
+  const std::int64_t width = openCvNumber(text);
+  const std::int64_t height = width < 0 ? width : openCvNumber(text);
   if (height == -2 || width == -2) return text.ranOut();
   if (width < 0 || height < 0) return HeaderReading::of(HeaderReading::decoderRefuses);
   return HeaderReading::sized(width, height, leastBytes(kind, width, height));
@@ -97,18 +58,10 @@ HeaderReading readSize(HeaderText& text, unsigned char kind, ReadNumber number) 
 
 }  // namespace
 
-HeaderReading PnmHeader::readAsOpenCv(const PictureFileBytes& file, const PictureFileBytes::Bytes& start) {
+HeaderReading PnmHeader::read(const PictureFileBytes& file, const PictureFileBytes::Bytes& start) {
   if (!isPnm(start) || start.size() < 3 || !std::isspace(start[2])) return HeaderReading::of(HeaderReading::otherFormat);
   HeaderText text(file);
   text.next();
   text.next();
-  return readSize(text, start[1], openCvNumber);
-}
-
-HeaderReading PnmHeader::readAsGdkPixbuf(const PictureFileBytes& file, const PictureFileBytes::Bytes& start) {
-  if (!isPnm(start)) return HeaderReading::of(HeaderReading::otherFormat);
-  HeaderText text(file);
-  text.next();
-  text.next();
-  return readSize(text, start[1], gdkPixbufNumber);
+  return readSize(text, start[1]);
 }

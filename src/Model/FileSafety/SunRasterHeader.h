@@ -5,7 +5,7 @@
 #include "PictureFileBytes.h"
 
 // A Sun raster's size as OpenCV reads it: the signed 32-bit big-endian
-// width and height after the magic number. gdk-pixbuf does not read it.
+// width and height after the magic number.
 class SunRasterHeader {
  public:
   // `start`: the file's first bytes (at least the 32 of the header, when

@@ -4,11 +4,11 @@
 #include "HeaderReading.h"
 #include "PictureFileBytes.h"
 
-// A TIFF's size as libtiff (under OpenCV and gdk-pixbuf alike) reads it:
+// A TIFF's size as libtiff (under OpenCV) reads it:
 // the width and height entries of the first image directory, classic or
 // BigTIFF, each taken at its first occurrence (libtiff ignores a repeated
 // entry) and refused unless it holds one unsigned whole number; and the
-// size of its tiles, read alike, which the decoders reserve whole.
+// size of its tiles, read alike, which the decoder reserves whole.
 class TiffHeader {
  public:
   static HeaderReading read(const PictureFileBytes& file, const PictureFileBytes::Bytes& start);
