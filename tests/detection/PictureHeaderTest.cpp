@@ -15,8 +15,8 @@
 
 #include "AddressSpaceLimit.h"
 #include "EndsWithin.h"
-#include "PictureFileCheck.h"
 #include "PictureHeader.h"
+#include "RegularFileRead.h"
 #include "TemporaryPicture.h"
 
 namespace {
@@ -112,6 +112,15 @@ struct Claimed {
   int height = 0;
 };
 
+// True with the size when the header of the file at `path`, opened as a
+// picture's read opens it, tells one.
+bool headerSize(const std::string& path, int& width, int& height) {
+  const PictureHeader header = PictureHeader::read(Model::RegularFileRead(path));
+  width = header.width;
+  height = header.height;
+  return header.outcome == PictureHeader::Outcome::size;
+}
+
 // The size OpenCV decodes, 0 x 0 when it decodes nothing.
 Claimed openCvSize(const std::string& path) {
   try {
@@ -159,7 +168,7 @@ TEST(PictureHeader, TheSizeReadIsTheSizeTheDecodersGive) {
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     int width = 0, height = 0;
-    ASSERT_TRUE(PictureHeader::readSize(file, width, height));
+    ASSERT_TRUE(headerSize(file, width, height));
     const Claimed decoded = openCvSize(file);
     EXPECT_EQ(width, decoded.width);
     EXPECT_EQ(height, decoded.height);
@@ -214,7 +223,7 @@ TEST(PictureHeader, AHeaderIsReadAtTheSizeOpenCvDecodes) {
     SCOPED_TRACE(c.what);
     const TemporaryPicture file(c.bytes.empty() ? junkJpeg : c.bytes, c.extension);
     int width = 0, height = 0;
-    ASSERT_TRUE(PictureHeader::readSize(file.path(), width, height));
+    ASSERT_TRUE(headerSize(file.path(), width, height));
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
     const Claimed decoded = openCvSize(file.path());
@@ -264,7 +273,7 @@ TEST(PictureHeader, AHeaderClaimingBillionsOfPixelsIsReadWithoutRoomForThem) {
     EXPECT_TRUE(endsWithin(120, [&] {
       if (addressSpaceLimitsApply) limitAddressSpaceGrowth(std::size_t{256} << 20);
       int width = 0, height = 0;
-      if (!PictureFileCheck::readSize(file.path(), width, height) || width != c.width || height != c.height) _exit(1);
+      if (!headerSize(file.path(), width, height) || width != c.width || height != c.height) _exit(1);
     }));
   }
 }
@@ -303,7 +312,7 @@ TEST(PictureHeader, NoSizeIsReadFromAnyOtherFile) {
     SCOPED_TRACE(c.what);
     const TemporaryPicture file(c.bytes, ".picture");
     int width = 0, height = 0;
-    EXPECT_FALSE(PictureHeader::readSize(file.path(), width, height));
+    EXPECT_FALSE(headerSize(file.path(), width, height));
   }
 }
 
