@@ -1,12 +1,16 @@
-// The detector's picture path on any bytes: a picture is refused or read, no
-// larger than its header was read, its contours lie inside it, and each
-// region has its 25 features or none.
+// A picture's two reads on any bytes, the windows' and the analyses': each
+// refuses the picture or reads it no larger than its header was read, and
+// both read the same size. The detector's contours lie inside the picture,
+// and each region has its 25 features or none.
 
 #include <memory>
 #include <vector>
 
+#include "ColourPictureRead.h"
 #include "FuzzScratch.h"
 #include "PictureFileCheck.h"
+#include "PictureHeader.h"
+#include "RegularFileRead.h"
 #include "regionDetectorEdgesZelvora.h"
 #include "regionShape.h"
 
@@ -14,14 +18,41 @@ namespace {
 // The fuzzer's own budget: pictures this small are searched in milliseconds.
 // The program's limit itself is tested by the unit tests.
 constexpr std::uint64_t fuzzDecodedLimit = 512 * 512 * PictureFileCheck::decodedBytesPerPixel;
+
+// A picture read at `width` x `height` against the size its header was read
+// at, `header`.
+void checkAgainstHeader(const PictureHeader& header, int width, int height) {
+  if (header.outcome != PictureHeader::Outcome::size) invariantBroken("a picture whose size was not read was decoded");
+  if (width > header.width || height > header.height) invariantBroken("a picture decoded larger than its header was read");
+}
+
+// The windows' read, at the windows' limit; the decoded size, 0 x 0 when it
+// is refused or not read (a decoder's error, as the windows take it).
+cv::Size windowRead(const std::string& file, const PictureHeader& header) {
+  std::unique_ptr<ColourPictureRead> shown;
+  try {
+    shown = std::make_unique<ColourPictureRead>(file, ColourPictureRead::Use::display,
+                                                PictureFileCheck::defaultDecodedLimit());
+  } catch (const cv::Exception&) {
+    return {};
+  }
+  const cv::Mat& picture = shown->picture();
+  if (picture.empty()) return {};
+  if (!shown->refusal().empty()) invariantBroken("a refused picture was shown");
+  if (picture.type() != CV_8UC3) invariantBroken("a picture was shown in other than 8-bit colour");
+  checkAgainstHeader(header, picture.cols, picture.rows);
+  return picture.size();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const FuzzScratch scratch;
   const auto file = scratch.put("picture", data, size).string();
-  int claimedWidth = 0, claimedHeight = 0;
-  const bool sizeRead = PictureFileCheck::readSize(file, claimedWidth, claimedHeight);
-  if (sizeRead && !PictureFileCheck::sizeRefusal(file, fuzzDecodedLimit).empty()) return 0;
+  const PictureHeader header = PictureHeader::read(Model::RegularFileRead(file));
+  if (header.outcome == PictureHeader::Outcome::size &&
+      !PictureFileCheck::sizeRefusal(header.width, header.height, fuzzDecodedLimit).empty())
+    return 0;
+  const cv::Size shown = windowRead(file, header);
   regionDetectorEdgesZelvora detector;
   try {
     detector.setFilename(file);
@@ -32,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const int width = detector.getImageWidth();
   const int height = detector.getImageHeight();
-  if (!sizeRead) invariantBroken("a picture whose size was not read was decoded");
-  if (width > claimedWidth || height > claimedHeight) invariantBroken("a picture decoded larger than its header was read");
+  checkAgainstHeader(header, width, height);
+  if (shown != cv::Size(width, height)) invariantBroken("the windows and the analyses read a picture at different sizes");
   detector.processImage(0);
   const auto xs = detector.getXCoordinates();
   const auto ys = detector.getYCoordinates();

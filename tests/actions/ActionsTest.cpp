@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,16 @@ std::string readFileBytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The bytes of a 200 x 150 JPEG written at `file`, of varied pixels, so that
+// the image data, not the tables, fill the file.
+std::string variedJpeg(const fs::path& file) {
+  auto picture = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 200, 150);
+  guint8* pixels = picture->get_pixels();
+  for (int i = 0; i < picture->get_rowstride() * 150; ++i) pixels[i] = static_cast<guint8>((i * 7919) % 251);
+  picture->save(file.string(), "jpeg");
+  return readFileBytes(file);
+}
+
 // ---------------------------------------------------------------- dialogs
 
 // How the next file chooser is answered.
@@ -67,8 +78,12 @@ struct ChooserAnswer {
 // past the answerer's watchdog is cancelled, failing the test.
 class DialogDriver {
  public:
-  explicit DialogDriver(ChooserAnswer answer = {})
+  // `whileAsked`, when set, runs while a yes-or-no question is asked, which
+  // is then answered Yes; without it, a question is answered as any message
+  // box.
+  explicit DialogDriver(ChooserAnswer answer = {}, std::function<void()> whileAsked = {})
       : answer(std::move(answer)),
+        whileAsked(std::move(whileAsked)),
         answerer(sigc::mem_fun(*this, &DialogDriver::onPoll), sigc::mem_fun(*this, &DialogDriver::onWatchdog)) {}
 
   bool chooserSeen() const { return chooserAnswered; }
@@ -84,6 +99,11 @@ class DialogDriver {
         return true;
       }
       texts.push_back(message->property_secondary_text().get_value());
+      if (whileAsked && message->property_message_type() == Gtk::MESSAGE_QUESTION) {
+        whileAsked();
+        message->response(Gtk::RESPONSE_YES);
+        return true;
+      }
       message->response(Gtk::RESPONSE_OK);
     }
     if (auto* chooser = DialogAnswerer::visible<Gtk::FileChooserDialog>(); chooser != nullptr && !chooserAnswered)
@@ -125,6 +145,7 @@ class DialogDriver {
   }
 
   ChooserAnswer answer;
+  std::function<void()> whileAsked;
   bool chooserAnswered = false;
   std::vector<std::string> texts;
   // Last, so that its timers start after and stop before the state they use.
@@ -188,10 +209,12 @@ class ActionsTest : public ::testing::Test {
   }
 
   // Runs `operation` with the next chooser answered as told; answers message
-  // boxes and returns their texts.
+  // boxes (a question Yes after `whileAsked`, when it is given) and returns
+  // their texts.
   template <class Operation>
-  std::vector<std::string> withChooser(ChooserAnswer answer, Operation operation) {
-    DialogDriver driver(std::move(answer));
+  std::vector<std::string> withChooser(ChooserAnswer answer, Operation operation,
+                                       std::function<void()> whileAsked = {}) {
+    DialogDriver driver(std::move(answer), std::move(whileAsked));
     operation();
     EXPECT_TRUE(driver.chooserSeen());
     EXPECT_FALSE(driver.timedOut());
@@ -262,13 +285,7 @@ TEST_F(ActionsTest, OpeningPicturesShowsEachRecordsItAndKeepsOneStatusMessage) {
 }
 
 TEST_F(ActionsTest, AJpegCutShortIsShownAndReportedAsIncomplete) {
-  const fs::path whole = root / "whole.jpg";
-  // Varied pixels, so that the image data, not the tables, fill the file.
-  auto picture = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 200, 150);
-  guint8* pixels = picture->get_pixels();
-  for (int i = 0; i < picture->get_rowstride() * 150; ++i) pixels[i] = static_cast<guint8>((i * 7919) % 251);
-  picture->save(whole.string(), "jpeg");
-  std::string bytes = readFileBytes(whole);
+  std::string bytes = variedJpeg(root / "whole.jpg");
   bytes.resize(bytes.size() * 3 / 4);
   const fs::path file = pictures / "cut.jpg";
   writeBytes(file, bytes);
@@ -278,6 +295,42 @@ TEST_F(ActionsTest, AJpegCutShortIsShownAndReportedAsIncomplete) {
   EXPECT_NE(messages.front().find("incomplete"), std::string::npos) << messages.front();
   EXPECT_EQ(canvas->getFilename(), file.string());
   EXPECT_EQ(canvas->getImgWidth(), 200);
+}
+
+// Whether a picture is complete is told of the bytes shown: a file changed
+// while the user answers whether to open an annotation of another size on it
+// does not change the answer.
+TEST_F(ActionsTest, APictureIsToldIncompleteByTheBytesShown) {
+  const std::string whole = variedJpeg(root / "whole.jpg");
+  const std::string cut = whole.substr(0, whole.size() * 3 / 4);
+  const struct {
+    const char* what;
+    const std::string& opened;
+    const std::string& meanwhile;
+    bool toldIncomplete;
+  } cases[] = {
+      {"cut short, then made whole", cut, whole, true},
+      {"whole, then cut short", whole, cut, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = pictures / "changing.jpg";
+    writeBytes(file, c.opened);
+    // Made for 40 x 30 pixels, so the user is asked.
+    writeAnnotation(Actions::annotationFileFor(annotations.string(), file.string()), {square(1, 0.1, 0.1, 0.2)});
+    const auto messages = withChooser({file.string()}, [this] { actions->openImageXMLFile(); },
+                                      [&] { writeBytes(file, c.meanwhile); });
+    ASSERT_GE(messages.size(), 1u);
+    EXPECT_NE(messages.front().find("was made for a picture of 40x30"), std::string::npos) << messages.front();
+    const std::vector<std::string> told(messages.begin() + 1, messages.end());
+    if (c.toldIncomplete) {
+      EXPECT_EQ(told, std::vector<std::string>{PictureFileCheck::incompleteMessage(file.string())});
+    } else {
+      EXPECT_TRUE(told.empty());
+    }
+    EXPECT_EQ(canvas->getFilename(), file.string());
+    EXPECT_EQ(canvas->getImgWidth(), 200);
+  }
 }
 
 TEST_F(ActionsTest, OpeningAPictureHidesTheSidePaneAndDropsTheAnnotation) {

@@ -19,6 +19,7 @@
 #include "ActionsZelvora.h"
 #include "AnnotatedTrainingSet.h"
 #include "ClassificationFixtures.h"
+#include "ColourPictureRead.h"
 #include "ControllerFachade.h"
 #include "DialogAnswerer.h"
 #include "EventPump.h"
@@ -349,7 +350,9 @@ TEST_F(ActionsZelvoraTest, APictureTheMemoryGuardRefusesIsRefusedWithTheGuardsRe
   MessageRecorder recorder;
   detect();
   actions->classify(0, 0);
-  const std::string reason = PictureFileCheck::detectionRefusal(picture.string());
+  const std::string reason =
+      ColourPictureRead(picture.string(), ColourPictureRead::Use::analysis, PictureFileCheck::defaultDecodedLimit())
+          .refusal();
   ASSERT_NE(reason.find("60000 x 60000"), std::string::npos) << reason;
   const std::string refusal = reason + " Cells can be neither detected nor classified on it.";
   EXPECT_EQ(recorder.take(), (Texts{refusal, refusal}));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ActionsKidney.h"
+#include "ColourPictureRead.h"
 #include "ControllerFachade.h"
 #include "DialogAnswerer.h"
 #include "EventPump.h"
@@ -230,7 +231,8 @@ TEST_F(CavitraWindowTest, APictureTheMemoryGuardRefusesIsRefusedWithTheGuardsRea
     // The canvas keeps the picture it shows; the detection reads the file.
     fs::copy_file(fs::path(UNTRUSTED_PICTURES) / "claims-60000x60000.png", temp.work() / "liver2.ppm",
                   fs::copy_options::overwrite_existing);
-    reason = PictureFileCheck::detectionRefusal("liver2.ppm");
+    reason = ColourPictureRead("liver2.ppm", ColourPictureRead::Use::analysis, PictureFileCheck::defaultDecodedLimit())
+                 .refusal();
     answeringMessages([&] { actions->runAlgorithm1("", 40, 1000, 0, 0); });
     ASSERT_EQ(canvas->getPolygonsNew().size(), 1u);
     EXPECT_EQ(canvas->getPolygonsNew()[0]->getId(), 7);

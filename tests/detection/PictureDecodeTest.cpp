@@ -166,6 +166,20 @@ TEST(PictureDecode, APictureIsDecodedFromTheVeryBytesItsChecksJudged) {
   }
 }
 
+// A header that another reading would tell larger is judged at the size
+// OpenCV reads and decodes: a PGM whose comment ends at a carriage return
+// and whose next number ends at a zero byte is 1 x 1 with its two bytes of
+// pixels, and opens within a megabyte, which 4000 x 4000 pixels would not.
+TEST(PictureDecode, APictureIsJudgedAtTheSizeItsDecoderReadsInItsHeader) {
+  const TemporaryPicture file(std::string("P5\n#\r1 1\n4000\0 4000\n255\n", 23) + std::string(2, '\x80'), ".pgm");
+  for (const ColourPictureRead::Use use : {ColourPictureRead::Use::display, ColourPictureRead::Use::analysis}) {
+    ColourPictureRead read(file.path(), use, std::uint64_t{1} << 20);
+    EXPECT_EQ(read.refusal(), "");
+    EXPECT_EQ(read.picture().cols, 1);
+    EXPECT_EQ(read.picture().rows, 1);
+  }
+}
+
 // The copy cannot be changed by anyone, through any name: it cannot be
 // written, grown or shrunk.
 TEST(PictureDecode, TheCopyOfAPictureCannotBeChanged) {

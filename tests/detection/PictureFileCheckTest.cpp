@@ -1,7 +1,6 @@
 // Pictures are judged before they are decoded: by the size their header
 // claims, and (for JPEG) by whether the file reaches the picture's end.
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "ColourPictureRead.h"
 #include "PictureFileCheck.h"
+#include "PictureHeader.h"
+#include "RegularFileRead.h"
 #include "ProcessFigure.h"
 #include "TemporaryPicture.h"
 #include "imageConversor.h"
@@ -32,6 +34,17 @@ std::string jpegBytes(const cv::Mat& picture, bool progressive) {
   std::vector<unsigned char> bytes;
   cv::imencode(".jpg", picture, bytes, {cv::IMWRITE_JPEG_PROGRESSIVE, progressive ? 1 : 0, cv::IMWRITE_JPEG_RST_INTERVAL, 4});
   return std::string(bytes.begin(), bytes.end());
+}
+
+// The refusal of the picture at `path` as a window reads it within `limit`.
+std::string shownRefusal(const std::string& path, std::uint64_t limit = PictureFileCheck::defaultDecodedLimit()) {
+  return ColourPictureRead(path, ColourPictureRead::Use::display, limit).refusal();
+}
+
+// The refusal of the picture at `path` as an analysis reads it within
+// `limit`.
+std::string analysedRefusal(const std::string& path, std::uint64_t limit = PictureFileCheck::defaultDecodedLimit()) {
+  return ColourPictureRead(path, ColourPictureRead::Use::analysis, limit).refusal();
 }
 
 // Whether the detector takes the picture; it refuses with an int.
@@ -59,16 +72,16 @@ TEST(PictureFileCheck, TheDecodedSizeIsComparedWithTheLimitBeforeDecoding) {
       {"/nonexistent/picture.png", 1, false},  // left to the decoder, which reports it
   };
   for (const auto& c : cases) {
-    const std::string message = PictureFileCheck::sizeRefusal(c.path, c.limit);
+    const std::string message = shownRefusal(c.path, c.limit);
     EXPECT_EQ(!message.empty(), c.refused) << c.path << " " << c.limit;
     if (c.refused) {
       EXPECT_NE(message.find(c.path == claimsTooMuch ? "60000 x 60000" : "100 x 50"), std::string::npos);
     }
   }
-  int width = 0, height = 0;
-  ASSERT_TRUE(PictureFileCheck::readSize(claimsTooMuch, width, height));
-  EXPECT_EQ(width, 60000);
-  EXPECT_EQ(height, 60000);
+  const PictureHeader header = PictureHeader::read(Model::RegularFileRead(claimsTooMuch));
+  ASSERT_EQ(header.outcome, PictureHeader::Outcome::size);
+  EXPECT_EQ(header.width, 60000);
+  EXPECT_EQ(header.height, 60000);
   EXPECT_GT(PictureFileCheck::defaultDecodedLimit(), 0u);
 }
 
@@ -86,8 +99,7 @@ std::string littleEndian(std::uint64_t value, int bytes) {
 
 // A file far shorter than any whole file of its format holding the pixels
 // its header claims is refused before a decoder reserves them, whatever the
-// memory; whole pictures, and a BMP cut in half that gdk-pixbuf still shows,
-// are not.
+// memory; whole pictures, and a BMP holding half its pixels, are not.
 TEST(PictureFileCheck, AFileFarTooShortForItsPixelsIsRefused) {
   cv::Mat picture = texturedPicture(120, 100);
   cv::Mat grey, real;
@@ -136,8 +148,8 @@ TEST(PictureFileCheck, AFileFarTooShortForItsPixelsIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const TemporaryPicture file(c.bytes, ".picture");
-    const std::string message = PictureFileCheck::sizeRefusal(file.path(), UINT64_MAX);
-    EXPECT_EQ(PictureFileCheck::detectionRefusal(file.path(), UINT64_MAX), message);
+    const std::string message = shownRefusal(file.path(), UINT64_MAX);
+    EXPECT_EQ(analysedRefusal(file.path(), UINT64_MAX), message);
     if (!c.refused) {
       EXPECT_EQ(message, "");
       continue;
@@ -217,13 +229,13 @@ TEST(PictureFileCheck, TilesFarLargerThanThePictureAreRefusedBeforeAnyDecoder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const TemporaryPicture file(c.bytes, ".picture");
-    const std::string message = PictureFileCheck::sizeRefusal(file.path(), UINT64_MAX);
+    const std::string message = shownRefusal(file.path(), UINT64_MAX);
     EXPECT_EQ(message.rfind("The picture " + file.path() + " is " + c.claim, 0), 0u) << message;
     EXPECT_NE(message.find("are far larger than the picture; a tile may hold at most four times the pixels of the "
                            "picture with its sides rounded up to 16, or 1024 x 1024."),
               std::string::npos)
         << message;
-    EXPECT_EQ(PictureFileCheck::detectionRefusal(file.path(), UINT64_MAX), message);
+    EXPECT_EQ(analysedRefusal(file.path(), UINT64_MAX), message);
     std::string refusal;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(readColourPicture(file.path(), &refusal, UINT64_MAX).empty());
@@ -234,7 +246,7 @@ TEST(PictureFileCheck, TilesFarLargerThanThePictureAreRefusedBeforeAnyDecoder) {
 
 // Tiles of the usual sizes, larger than a small picture, and tiles just
 // within the bound, are no reason to refuse a picture: each opens at its
-// size in both decoders.
+// size.
 TEST(PictureFileCheck, OrdinaryTiledPicturesOpen) {
   const auto tiles = [](std::size_t count, std::uint32_t tileWidth, std::uint32_t tileHeight) {
     return std::vector<std::string>(count, std::string(std::size_t{tileWidth} * tileHeight, '\x80'));
@@ -257,17 +269,12 @@ TEST(PictureFileCheck, OrdinaryTiledPicturesOpen) {
     const TemporaryPicture file(tiledTiff(false, c.width, c.height, c.tileWidth, c.tileHeight, 1,
                                           tiles(c.tileCount, c.tileWidth, c.tileHeight)),
                                 ".tif");
-    EXPECT_EQ(PictureFileCheck::sizeRefusal(file.path(), UINT64_MAX), "");
+    EXPECT_EQ(shownRefusal(file.path(), UINT64_MAX), "");
     std::string refusal;
     const cv::Mat picture = readColourPicture(file.path(), &refusal, UINT64_MAX);
     EXPECT_EQ(refusal, "");
     EXPECT_EQ(picture.cols, c.width);
     EXPECT_EQ(picture.rows, c.height);
-    GdkPixbuf* shown = gdk_pixbuf_new_from_file(file.path().c_str(), nullptr);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(gdk_pixbuf_get_width(shown), c.width);
-    EXPECT_EQ(gdk_pixbuf_get_height(shown), c.height);
-    g_object_unref(shown);
   }
 }
 
@@ -282,29 +289,29 @@ TEST(PictureFileCheck, AFileWhoseSizeIsNotReadIsRefusedBeforeAnyDecoder) {
     std::string bytes;
     std::string reason;
   } cases[] = {
-      {"BMP claiming a header of 2 GB, which gdk-pixbuf reserves",
+      {"BMP claiming a header of 2 GB that ends after its sides",
        "BM" + littleEndian(26, 4) + littleEndian(0, 4) + littleEndian(26, 4) + littleEndian(0x7FFFFFF0, 4) +
            littleEndian(1, 4) + littleEndian(1, 4), noSize},
-      {"BMP of an unknown header size", "BM" + littleEndian(134, 4) + littleEndian(0, 4) + littleEndian(134, 4) +
-                                            littleEndian(120, 4) + littleEndian(2, 4) + littleEndian(2, 4) +
-                                            std::string(104, '\0'), noSize},
+      {"BMP of a header size OpenCV does not read", "BM" + littleEndian(34, 4) + littleEndian(0, 4) + littleEndian(34, 4) +
+                                                       littleEndian(20, 4) + littleEndian(2, 4) + littleEndian(2, 4) +
+                                                       std::string(4, '\0'), noSize},
       {"DICOM", std::string(128, '\0') + "DICM" + std::string(64, '\0'), noSize},
       {"GIF", "GIF89a" + littleEndian(10, 2) + littleEndian(10, 2) + std::string(20, '\0'), notAnalysed},
-      {"PGM that only gdk-pixbuf takes", "P520 10 255\n" + std::string(200, '\x40'), notAnalysed},
+      {"PGM without a blank after its magic number", "P520 10 255\n" + std::string(200, '\x40'), notAnalysed},
       {"text", "no picture", notAnalysed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const TemporaryPicture file(c.bytes, ".picture");
     const std::string refusal = "The picture " + file.path() + " is " + c.reason;
-    EXPECT_EQ(PictureFileCheck::sizeRefusal(file.path()), refusal);
-    EXPECT_EQ(PictureFileCheck::detectionRefusal(file.path()), refusal);
+    EXPECT_EQ(shownRefusal(file.path()), refusal);
+    EXPECT_EQ(analysedRefusal(file.path()), refusal);
   }
   // A WebP, which the analyses read, is judged by the size it claims.
   const TemporaryPicture webp("RIFF" + littleEndian(100, 4) + "WEBPVP8X" + littleEndian(10, 4) + littleEndian(0, 4) +
                                   littleEndian(14999, 3) + littleEndian(14999, 3) + std::string(16, '\0'),
                               ".webp");
-  EXPECT_NE(PictureFileCheck::detectionRefusal(webp.path(), 1u << 30).find("15000 x 15000 pixels: a detection"),
+  EXPECT_NE(analysedRefusal(webp.path(), 1u << 30).find("15000 x 15000 pixels: a detection"),
             std::string::npos);
 }
 
@@ -324,14 +331,14 @@ TEST(PictureFileCheck, ADetectionIsRefusedByItsEstimatedPeak) {
   const TemporaryPicture picture(texturedPicture(1000, 500), ".png");
   const std::uint64_t peak = 1000 * 500 * PictureFileCheck::detectionBytesPerPixel;
   EXPECT_GT(PictureFileCheck::detectionBytesPerPixel, PictureFileCheck::decodedBytesPerPixel);
-  EXPECT_EQ(PictureFileCheck::detectionRefusal(picture.path(), peak), "");
-  EXPECT_NE(PictureFileCheck::detectionRefusal(picture.path(), peak - 1), "");
+  EXPECT_EQ(analysedRefusal(picture.path(), peak), "");
+  EXPECT_NE(analysedRefusal(picture.path(), peak - 1), "");
   const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; };
-  EXPECT_EQ(PictureFileCheck::detectionRefusal(picture.path(), peak / 2),
+  EXPECT_EQ(analysedRefusal(picture.path(), peak / 2),
             "The picture " + picture.path() + " is 1000 x 500 pixels: a detection on it would take about " +
                 megabytes(peak) + " of memory, more than the " + megabytes(peak / 2) +
                 " an analysis may use on this computer.");
-  EXPECT_EQ(PictureFileCheck::detectionRefusal("/nonexistent/picture.png", 1), "");
+  EXPECT_EQ(analysedRefusal("/nonexistent/picture.png", 1), "");
   EXPECT_FALSE(detectorReads(claimsTooMuch));
 }
 
@@ -356,13 +363,14 @@ TEST(PictureFileCheck, AJpegCutShortIsIncompleteAndTheDetectorRefusesIt) {
     };
     for (const auto& c : cases) {
       const TemporaryPicture file(c.bytes, ".jpg");
-      EXPECT_EQ(PictureFileCheck::isComplete(file.path()), c.complete) << c.what << " progressive " << progressive;
+      EXPECT_EQ(PictureFileCheck::isComplete(Model::RegularFileRead(file.path())), c.complete)
+          << c.what << " progressive " << progressive;
       EXPECT_EQ(detectorReads(file.path()), c.complete) << c.what << " progressive " << progressive;
     }
   }
   // Other formats are complete as far as this check goes.
   const TemporaryPicture png(texturedPicture(160, 120), ".png");
-  EXPECT_TRUE(PictureFileCheck::isComplete(png.path()));
+  EXPECT_TRUE(PictureFileCheck::isComplete(Model::RegularFileRead(png.path())));
   EXPECT_TRUE(detectorReads(png.path()));
 }
 
@@ -373,7 +381,7 @@ TEST(PictureFileCheck, AJpegIsReadOnlyAsFarAsItsEnd) {
   const TemporaryPicture file(jpegBytes(texturedPicture(8, 8), false), ".jpg");
   std::filesystem::resize_file(file.path(), std::uintmax_t{1} << 30);
   const std::size_t before = bytesReadSoFar();
-  EXPECT_TRUE(PictureFileCheck::isComplete(file.path()));
+  EXPECT_TRUE(PictureFileCheck::isComplete(Model::RegularFileRead(file.path())));
   EXPECT_TRUE(detectorReads(file.path()));
   EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
 }
@@ -391,18 +399,18 @@ TEST(PictureFileCheck, ASideLongerThanTheLargestRefusesThePicture) {
   const TemporaryPicture longest(strip(1, side), ".ppm");
   const TemporaryPicture tooTall(strip(1, side + 1), ".ppm");
   const TemporaryPicture tooWide(strip(side + 1, 1), ".ppm");
-  EXPECT_EQ(PictureFileCheck::sizeRefusal(longest.path()), "");
-  EXPECT_EQ(PictureFileCheck::detectionRefusal(longest.path()), "");
+  EXPECT_EQ(shownRefusal(longest.path()), "");
+  EXPECT_EQ(analysedRefusal(longest.path()), "");
   const std::string tall = std::to_string(side + 1);
-  EXPECT_EQ(PictureFileCheck::sizeRefusal(tooTall.path()),
+  EXPECT_EQ(shownRefusal(tooTall.path()),
             "The picture " + tooTall.path() + " is 1 x " + tall + " pixels: its sides may be at most " +
                 std::to_string(side) + " pixels long.");
-  EXPECT_NE(PictureFileCheck::sizeRefusal(tooWide.path()).find(tall + " x 1 pixels: its sides"), std::string::npos);
+  EXPECT_NE(shownRefusal(tooWide.path()).find(tall + " x 1 pixels: its sides"), std::string::npos);
   testing::internal::CaptureStdout();
   std::string refusal;
   EXPECT_NO_THROW(EXPECT_TRUE(readColourPicture(tooTall.path(), &refusal).empty()));
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(refusal, PictureFileCheck::sizeRefusal(tooTall.path()));
+  EXPECT_EQ(refusal, shownRefusal(tooTall.path()));
   // The same bound holds for a size told without a file, as an annotation
   // file records it, whatever memory it would take.
   EXPECT_EQ(PictureFileCheck::sizeRefusal(side, 1), "");

@@ -1,9 +1,7 @@
-// A picture's size is read from its header's own bytes for every format its
-// decoders take: the size they give (the larger, where OpenCV and gdk-pixbuf
-// read a header apart), and a header that claims billions of pixels is read
-// without room being reserved for them.
+// A picture's size is read from its header's own bytes for every format
+// OpenCV takes: the size it decodes, and a header that claims billions of
+// pixels is read without room being reserved for them.
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,8 +15,8 @@
 
 #include "AddressSpaceLimit.h"
 #include "EndsWithin.h"
-#include "PictureFileCheck.h"
 #include "PictureHeader.h"
+#include "RegularFileRead.h"
 #include "TemporaryPicture.h"
 
 namespace {
@@ -114,16 +112,16 @@ struct Claimed {
   int height = 0;
 };
 
-// The size gdk-pixbuf decodes, as the canvas reads the picture.
-Claimed pixbufSize(const std::string& path) {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-  if (pixbuf == nullptr) return {};
-  const Claimed size{gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf)};
-  g_object_unref(pixbuf);
-  return size;
+// True with the size when the header of the file at `path`, opened as a
+// picture's read opens it, tells one.
+bool headerSize(const std::string& path, int& width, int& height) {
+  const PictureHeader header = PictureHeader::read(Model::RegularFileRead(path));
+  width = header.width;
+  height = header.height;
+  return header.outcome == PictureHeader::Outcome::size;
 }
 
-// The size OpenCV decodes for the analyses, 0 x 0 when it decodes nothing.
+// The size OpenCV decodes, 0 x 0 when it decodes nothing.
 Claimed openCvSize(const std::string& path) {
   try {
     const cv::Mat decoded = cv::imread(path, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
@@ -133,8 +131,8 @@ Claimed openCvSize(const std::string& path) {
   }
 }
 
-// Every format either decoder takes, as OpenCV writes it: the size read is
-// the size each decoder that takes the format gives.
+// Every format OpenCV takes, as it writes it: the size read is the size it
+// decodes.
 TEST(PictureHeader, TheSizeReadIsTheSizeTheDecodersGive) {
   cv::Mat picture(19, 37, CV_8UC3);
   cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
@@ -170,22 +168,17 @@ TEST(PictureHeader, TheSizeReadIsTheSizeTheDecodersGive) {
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     int width = 0, height = 0;
-    ASSERT_TRUE(PictureHeader::readSize(file, width, height));
+    ASSERT_TRUE(headerSize(file, width, height));
     const Claimed decoded = openCvSize(file);
     EXPECT_EQ(width, decoded.width);
     EXPECT_EQ(height, decoded.height);
-    // gdk-pixbuf reads some of these formats only.
-    const Claimed pixbuf = pixbufSize(file);
-    if (pixbuf.width == 0) continue;
-    EXPECT_EQ(width, pixbuf.width);
-    EXPECT_EQ(height, pixbuf.height);
   }
 }
 
-// Headers that the last reading of a repeated entry, or one decoder's
-// reading, told smaller than a decoder decodes them. Each is read at the
-// size told, which one decoder gives, and no decoder gives more.
-TEST(PictureHeader, NoDecoderDecodesMoreThanTheSizeRead) {
+// Headers that a reading other than OpenCV's (the last of a repeated entry,
+// a comment ended elsewhere, a number ended elsewhere) would tell at another
+// size. Each is read at the size OpenCV decodes.
+TEST(PictureHeader, AHeaderIsReadAtTheSizeOpenCvDecodes) {
   const std::string pixels(40 * 30, '\x80');
   const struct {
     const char* what;
@@ -200,13 +193,10 @@ TEST(PictureHeader, NoDecoderDecodesMoreThanTheSizeRead) {
        ".tif", 40, 30},
       {"PGM with a '#' right after the width (OpenCV reads the comment as the height)", "P5 40#30\n1 255\n" + pixels,
        ".pgm", 40, 30},
-      {"PGM with a '#' right after the width (gdk-pixbuf skips the comment)", "P5 40# 1\n30 255\n" + pixels, ".pgm", 40, 30},
-      {"PGM with a comment ended by a carriage return", "P5\n# made\r1 1\n40 30\n255\n" + pixels, ".pgm", 40, 30},
-      {"PGM without a blank after its magic number", "P540 30 255\n" + pixels, ".pgm", 40, 30},
-      {"PGM whose width gdk-pixbuf ends at a zero byte, after a comment OpenCV ends at a carriage return",
-       std::string("P5\n#\r1 1\n40\0 30\n255\n", 20) + pixels, ".pgm", 40, 30},
-      {"PGM whose width gdk-pixbuf ends at a zero byte within its word", std::string("P5 40\0x 30\n255\n", 15) + pixels,
-       ".pgm", 40, 30},
+      {"PGM with a comment ended by a carriage return, the numbers after it the largest value and more",
+       "P5\n# made\r1 1\n40 30\n255\n" + pixels, ".pgm", 1, 1},
+      {"PGM with a comment ended by a carriage return, a zero byte ending the number after it",
+       std::string("P5\n#\r1 1\n4000\0 4000\n255\n", 23) + std::string(2, '\x80'), ".pgm", 1, 1},
       {"PAM whose width OpenCV ends at a zero byte",
        std::string("P7\nWIDTH 40\0 99\nHEIGHT 30\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n", 71) + pixels, ".pam",
        40, 30},
@@ -219,28 +209,26 @@ TEST(PictureHeader, NoDecoderDecodesMoreThanTheSizeRead) {
       {"BMP of the 108-byte header", bmpOfHeaderSize(108, 5, 3), ".bmp", 5, 3},
       {"BMP of the 124-byte header", bmpOfHeaderSize(124, 5, 3), ".bmp", 5, 3},
       {"BMP of the 12-byte core header", bmpOfHeaderSize(12, 5, 3), ".bmp", 5, 3},
+      {"BMP of a 36-byte header", bmpOfHeaderSize(36, 5, 3), ".bmp", 5, 3},
+      {"BMP of a 200-byte header", bmpOfHeaderSize(200, 5, 3), ".bmp", 5, 3},
   };
   cv::Mat picture(19, 37, CV_8UC3, cv::Scalar(10, 200, 30));
   std::vector<unsigned char> jpeg;
   cv::imencode(".jpg", picture, jpeg);
-  // Bytes that are no marker after the start marker's segment: libjpeg
-  // skips them.
+  // Bytes that are no marker after the segment that follows the start
+  // marker: libjpeg skips them.
   std::string junkJpeg(jpeg.begin(), jpeg.end());
-  junkJpeg.insert(2, "\x12\x34\x56");
+  junkJpeg.insert(4 + (jpeg[4] << 8 | jpeg[5]), "\x12\x34\x56");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const TemporaryPicture file(c.bytes.empty() ? junkJpeg : c.bytes, c.extension);
     int width = 0, height = 0;
-    ASSERT_TRUE(PictureHeader::readSize(file.path(), width, height));
+    ASSERT_TRUE(headerSize(file.path(), width, height));
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
-    bool decodedAtTheSize = false;
-    for (const Claimed& decoded : {openCvSize(file.path()), pixbufSize(file.path())}) {
-      EXPECT_LE(decoded.width, width);
-      EXPECT_LE(decoded.height, height);
-      decodedAtTheSize = decodedAtTheSize || (decoded.width == width && decoded.height == height);
-    }
-    EXPECT_TRUE(decodedAtTheSize);
+    const Claimed decoded = openCvSize(file.path());
+    EXPECT_EQ(decoded.width, width);
+    EXPECT_EQ(decoded.height, height);
   }
 }
 
@@ -285,13 +273,13 @@ TEST(PictureHeader, AHeaderClaimingBillionsOfPixelsIsReadWithoutRoomForThem) {
     EXPECT_TRUE(endsWithin(120, [&] {
       if (addressSpaceLimitsApply) limitAddressSpaceGrowth(std::size_t{256} << 20);
       int width = 0, height = 0;
-      if (!PictureFileCheck::readSize(file.path(), width, height) || width != c.width || height != c.height) _exit(1);
+      if (!headerSize(file.path(), width, height) || width != c.width || height != c.height) _exit(1);
     }));
   }
 }
 
-// No size is read from a file no decoder takes by a format read here, nor
-// from a header that its decoders refuse or that no picture has.
+// No size is read from a file OpenCV takes by none of the formats read here,
+// nor from a header that it refuses or that no picture has.
 TEST(PictureHeader, NoSizeIsReadFromAnyOtherFile) {
   const struct {
     const char* what;
@@ -301,8 +289,9 @@ TEST(PictureHeader, NoSizeIsReadFromAnyOtherFile) {
       {"GIF, which OpenCV does not read", "GIF89a" + littleEndian(10, 2) + littleEndian(10, 2) + std::string(20, '\0')},
       {"PNG without its header chunk", std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IDAT" +
                                            std::string(13, '\1')},
-      {"BMP of an unknown header size", bmpOfHeaderSize(200, 5, 3)},
-      {"BMP claiming a header of 2 GB", "BM" + std::string(12, '\0') + littleEndian(0x7FFFFFF0, 4) + std::string(16, '\1')},
+      {"BMP of a header size between the core header's and 36 bytes", bmpOfHeaderSize(20, 5, 3)},
+      {"BMP claiming a header of 2 GB or more", "BM" + std::string(12, '\0') + littleEndian(0x80000010, 4) +
+                                                    std::string(16, '\1')},
       {"BMP of no width", bmpCoreHeader(0, 5)},
       {"JPEG whose data comes before any frame header", std::string("\xFF\xD8\xFF\xDA\0\x02\xFF\xD9", 8)},
       {"JPEG cut in its frame header", jpegHeader(10, 10).substr(0, 25)},
@@ -311,6 +300,8 @@ TEST(PictureHeader, NoSizeIsReadFromAnyOtherFile) {
                                                                                                      littleEndian(2, 4))},
       {"PPM whose width goes beyond an int", "P6\n99999999999 3\n255\n"},
       {"PPM cut after its width", "P6\n12"},
+      {"PGM without a blank after its magic number", "P540 30 255\n" + std::string(40 * 30, '\x80')},
+      {"PGM whose height is no number after a zero byte ends its width", std::string("P5 40\0x 30\n255\n", 15)},
       {"PPM whose comment runs past any header's length", "P6\n#" + std::string(70000, 'x') + "\n4 4 255\n"},
       {"PAM telling its width twice", "P7\nWIDTH 4\nWIDTH 4\nHEIGHT 4\nDEPTH 1\nMAXVAL 255\nENDHDR\n"},
       {"PFM with a blank for its line break", "PF 4 4\n-1.0\n"},
@@ -321,7 +312,7 @@ TEST(PictureHeader, NoSizeIsReadFromAnyOtherFile) {
     SCOPED_TRACE(c.what);
     const TemporaryPicture file(c.bytes, ".picture");
     int width = 0, height = 0;
-    EXPECT_FALSE(PictureHeader::readSize(file.path(), width, height));
+    EXPECT_FALSE(headerSize(file.path(), width, height));
   }
 }
 

@@ -16,7 +16,6 @@
 #include "ModelFachade.h"
 #include "PanedBottom.h"
 #include "PictureFileCheck.h"
-#include "PictureRead.h"
 #include "ProgramProfile.h"
 #include "ScrollImage.h"
 #include "ShapeIds.h"
@@ -59,26 +58,27 @@ std::string Actions::chooseFile(FileBrowser::Mode mode) {
   return isChoice(name) ? name : std::string();
 }
 
-Glib::RefPtr<Gdk::Pixbuf> Actions::choosePicture(std::string& path) {
+std::optional<PictureRead> Actions::choosePicture(std::string& path) {
   path = chooseFile(FileBrowser::ImageFile);
-  if (path.empty()) return {};
-  const PictureRead read(path);
+  if (path.empty()) return std::nullopt;
+  PictureRead read(path);
   if (!read.refusal().empty()) {
     showMessage(read.refusal());
-    return {};
+    return std::nullopt;
   }
   if (!read.picture()) {
     std::cerr << read.failure() << std::endl;
     showMessage("The picture " + path + " cannot be read.");
+    return std::nullopt;
   }
-  return read.picture();
+  return read;
 }
 
-void Actions::showNewPicture(const std::string& path, const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+void Actions::showNewPicture(const std::string& path, const PictureRead& read) {
   resetProgram();
-  scrollImage->showPicture(path, picture);
+  scrollImage->showPicture(path, read.picture());
   // Shown all the same, with its missing part grey, but the user is told.
-  if (!PictureFileCheck::isComplete(path)) showMessage(PictureFileCheck::incompleteMessage(path));
+  if (!read.complete()) showMessage(PictureFileCheck::incompleteMessage(path));
 }
 
 bool Actions::acceptAnnotation(Model::AnnotationRead& annotation, const std::string& picture, int width, int height) {
@@ -123,9 +123,9 @@ void Actions::showImageStatus(const std::string& path) {
 void Actions::openImage() {
   if (!mayDropShapes(UnsavedWorkQuestion::Command::OpenPicture)) return;
   std::string path;
-  const Glib::RefPtr<Gdk::Pixbuf> picture = choosePicture(path);
-  if (!picture) return;
-  showNewPicture(path, picture);
+  const std::optional<PictureRead> read = choosePicture(path);
+  if (!read) return;
+  showNewPicture(path, *read);
   recordImage(path);
   showImageStatus(path);
   recordShapesAsSaved();
@@ -138,8 +138,9 @@ std::string Actions::annotationFileFor(const std::string& xmlFolder, const std::
 void Actions::openImageXMLFile() {
   if (!mayDropShapes(UnsavedWorkQuestion::Command::OpenPicture)) return;
   std::string path;
-  const Glib::RefPtr<Gdk::Pixbuf> picture = choosePicture(path);
-  if (!picture) return;
+  const std::optional<PictureRead> read = choosePicture(path);
+  if (!read) return;
+  const Glib::RefPtr<Gdk::Pixbuf>& picture = read->picture();
   const std::string fileXML = annotationFileFor(preferences->getXmlPath(), path);
   std::cout << "fileXML: " << fileXML << std::endl;
   // The annotation is read before the picture replaces anything, so that a
@@ -150,7 +151,7 @@ void Actions::openImageXMLFile() {
     annotation.emplace(openXMLFile(fileXML));
     if (!acceptAnnotation(*annotation, path, picture->get_width(), picture->get_height())) return;
   }
-  showNewPicture(path, picture);
+  showNewPicture(path, *read);
   showImageStatus(path);
   if (annotation) {
     scrollImage->setPolygonsModel(fc->getPoligonsXML(*annotation));

@@ -8,11 +8,13 @@
 #include <gtkmm/treemodelcolumn.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AnnotationRead.h"
 #include "FileBrowser.h"
+#include "PictureRead.h"
 #include "SavedShapes.h"
 #include "UnsavedWorkQuestion.h"
 
@@ -198,11 +200,13 @@ class Actions {
   // Asks the chooser for a file of the given kind; empty when nothing was
   // chosen.
   std::string chooseFile(FileBrowser::Mode mode);
-  // Asks for a picture and decodes it whole; null, with the user told why
-  // when a file was chosen, when there is none to show. `path` is the choice.
-  Glib::RefPtr<Gdk::Pixbuf> choosePicture(std::string& path);
-  // Resets the program and shows the decoded picture.
-  void showNewPicture(const std::string& path, const Glib::RefPtr<Gdk::Pixbuf>& picture);
+  // Asks for a picture and decodes it whole; none, with the user told why
+  // when a file was chosen, when there is no picture to show. `path` is the
+  // choice.
+  std::optional<PictureRead> choosePicture(std::string& path);
+  // Resets the program and shows the decoded picture, telling the user when
+  // the read found it cut short.
+  void showNewPicture(const std::string& path, const PictureRead& read);
   // Whether an annotation that was read may replace the canvas's shapes on
   // the picture `picture` of width x height pixels: a refused file is
   // reported, and a file made for another picture size is opened only when

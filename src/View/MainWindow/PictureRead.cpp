@@ -22,6 +22,7 @@ PictureRead::PictureRead(const std::string& path, std::uint64_t limitBytes) : pa
   try {
     ColourPictureRead read(path, ColourPictureRead::Use::display, limitBytes);
     refusalReason = read.refusal();
+    wholePicture = read.complete();
     if (!read.picture().empty())
       decoded = wrapPixels(read.picture());
     else if (refusalReason.empty())

@@ -34,12 +34,16 @@ class PictureRead {
   // in which no picture is found) and its words, naming the file; empty
   // when it was read.
   std::string failure() const;
+  // False for a JPEG whose data ends before the picture does: shown all the
+  // same, grey where its data ends. Judged on the very bytes decoded.
+  bool complete() const { return wholePicture; }
 
  private:
   std::string path;
   Glib::RefPtr<Gdk::Pixbuf> decoded;
   std::string refusalReason;
   std::string readError;
+  bool wholePicture = true;
 };
 
 #endif
