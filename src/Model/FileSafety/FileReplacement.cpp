@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "PlatformFiles.h"
 #include "TemporaryName.h"
 #include "UnnamedFile.h"
 
@@ -32,19 +33,6 @@ std::string resolveLinks(const std::string& target) {
   if (error) return "";
   fs::path real = fs::weakly_canonical(path, error);
   return error ? "" : real.string();
-}
-
-bool writeAll(int fd, const std::string& contents) {
-  const char* next = contents.data();
-  std::size_t left = contents.size();
-  while (left > 0) {
-    const ssize_t written = write(fd, next, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    next += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 // In a folder with the sticky bit only the owner of a file or of the folder,
@@ -107,7 +95,7 @@ bool FileReplacement::writeTemporary(const std::string& contents) {
   TemporaryName::removeLeftovers(folder, {fs::path(real).filename().string()});
   if (!openTemporary()) return false;
   // The flush reports a disk that filled up after the writes were accepted.
-  written = writeAll(descriptor, contents) && keepOwnerAndMode() && fsync(descriptor) == 0;
+  written = PlatformFiles::writeWhole(descriptor, contents.data(), contents.size()) && keepOwnerAndMode() && fsync(descriptor) == 0;
   if (!written) abandon();
   return written;
 }

@@ -1,10 +1,12 @@
 #ifndef PLATFORMFILES_H
 #define PLATFORMFILES_H
 
+#include <cstddef>
 #include <string>
 
-// The operating-system services of the settings folder: the user's home
-// folder, folder and file tests, folder creation, copying and removal.
+// The operating-system services of the settings folder (the user's home
+// folder, folder and file tests, folder creation, copying and removal) and
+// the whole write of bytes that every saver and copier of files needs.
 // Everything goes through the C library and std::filesystem; no shell runs.
 namespace PlatformFiles {
 
@@ -24,6 +26,10 @@ bool makeFolder(const std::string& path);
 // file is never overwritten). Returns 0 on success or when the file was kept,
 // 1 when the copy failed, like the exit code of a copy command.
 int copyIntoFolderKeepingExisting(const std::string& source, const std::string& folder);
+
+// Writes all `count` bytes of `bytes` to `descriptor`, going on after a
+// signal or a short write; false when a write fails or writes nothing.
+bool writeWhole(int descriptor, const char* bytes, std::size_t count);
 
 // Whether removing `path` with everything in it is safe: never an empty path,
 // the filesystem root, or the home folder itself or one of its ancestors.

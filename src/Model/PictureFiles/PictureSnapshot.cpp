@@ -5,28 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 #include "PictureFileCheck.h"
+#include "PlatformFiles.h"
 #include "PictureHeader.h"
 #include "UnnamedFile.h"
 
 namespace {
 
 const char* const notCopied = "the file cannot be copied into memory";
-
-// Writes all `count` bytes of `block` to `descriptor`.
-bool writeAll(int descriptor, const char* block, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = write(descriptor, block, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    block += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -67,7 +55,7 @@ void PictureSnapshot::copyFrom(Model::RegularFileRead& file, std::uint64_t lengt
   for (std::uint64_t left = length; left > 0;) {
     const std::size_t count = file.readBlock(block, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof block)));
     if (count == 0) break;
-    if (!writeAll(descriptor, block, count)) {
+    if (!PlatformFiles::writeWhole(descriptor, block, count)) {
       failureReason = notCopied;
       return;
     }
