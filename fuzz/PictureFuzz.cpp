@@ -23,7 +23,8 @@ constexpr std::uint64_t fuzzDecodedLimit = 512 * 512 * PictureFileCheck::decoded
 // at, `header`.
 void checkAgainstHeader(const PictureHeader& header, int width, int height) {
   if (header.outcome != PictureHeader::Outcome::size) invariantBroken("a picture whose size was not read was decoded");
-  if (width > header.width || height > header.height) invariantBroken("a picture decoded larger than its header was read");
+  if (width > header.width || height > header.height)
+    invariantBroken("a picture decoded larger than its header was read");
 }
 
 // The windows' read, at the windows' limit; the decoded size, 0 x 0 when it
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int width = detector.getImageWidth();
   const int height = detector.getImageHeight();
   checkAgainstHeader(header, width, height);
-  if (shown != cv::Size(width, height)) invariantBroken("the windows and the analyses read a picture at different sizes");
+  if (shown != cv::Size(width, height))
+    invariantBroken("the windows and the analyses read a picture at different sizes");
   detector.processImage(0);
   const auto xs = detector.getXCoordinates();
   const auto ys = detector.getYCoordinates();

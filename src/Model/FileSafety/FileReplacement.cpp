@@ -95,7 +95,8 @@ bool FileReplacement::writeTemporary(const std::string& contents) {
   TemporaryName::removeLeftovers(folder, {fs::path(real).filename().string()});
   if (!openTemporary()) return false;
   // The flush reports a disk that filled up after the writes were accepted.
-  written = PlatformFiles::writeWhole(descriptor, contents.data(), contents.size()) && keepOwnerAndMode() && fsync(descriptor) == 0;
+  written = PlatformFiles::writeWhole(descriptor, contents.data(), contents.size()) && keepOwnerAndMode() &&
+            fsync(descriptor) == 0;
   if (!written) abandon();
   return written;
 }
