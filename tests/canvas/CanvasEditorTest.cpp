@@ -26,7 +26,7 @@
 namespace {
 
 using Codes = std::vector<int>;
-using Path = std::initializer_list<std::pair<double, double>>;
+using Path = std::vector<std::pair<double, double>>;
 
 class Recorder : public Observer {
  public:
@@ -77,7 +77,7 @@ class CanvasEditorTest : public ::testing::Test {
     press(x, y);
     release(x, y);
   }
-  void drag(Path path) {
+  void drag(const Path& path) {
     auto point = path.begin();
     press(point->first, point->second);
     for (++point; point != path.end(); ++point) moveTo(point->first, point->second);
@@ -174,12 +174,13 @@ class CanvasEditorTest : public ::testing::Test {
     regionShape* top = makeSquare(0.1, 0.1, 0.3, 0.3, ShapeIds::largest);
     top->addPoint(makePoint(0.2, 0.2, 2));
     canvas.setPolygonsModel({top, makeCircle(0.9, 0.9, 10, 1)});
-    for (auto [setTool, path] : std::initializer_list<std::pair<void (CanvasEditor::*)(bool), Path>>{
-             {&CanvasEditor::setButtonCircles, {{700, 700}, {720, 700}}},
-             {&CanvasEditor::setButtonFreeHand, {{400, 400}, {600, 400}, {600, 600}, {400, 600}}},
-             {&CanvasEditor::setButtonRule, {{100, 800}, {300, 800}}},
-             {&CanvasEditor::setButtonPoint, {{800, 100}}},
-         }) {
+    const std::pair<void (CanvasEditor::*)(bool), Path> tools[] = {
+        {&CanvasEditor::setButtonCircles, {{700, 700}, {720, 700}}},
+        {&CanvasEditor::setButtonFreeHand, {{400, 400}, {600, 400}, {600, 600}, {400, 600}}},
+        {&CanvasEditor::setButtonRule, {{100, 800}, {300, 800}}},
+        {&CanvasEditor::setButtonPoint, {{800, 100}}},
+    };
+    for (const auto& [setTool, path] : tools) {
       (canvas.*setTool)(true);
       drag(path);
       canvas.restoreButtonsWithoutZoom();
