@@ -358,6 +358,27 @@ TEST_F(SpeciesReplacementTest, AHalfReplacedSpeciesThatCannotBePutBackIsNotLoade
   EXPECT_EQ(names(), speciesFiles);
 }
 
+// A model trained and saved on its own into a species folder that a crash
+// left half replaced puts the whole earlier set back first: the record of
+// the stopped save names the species' other files, which are the folder's
+// own, so it is followed, not discarded as one this program cannot use.
+TEST_F(SpeciesReplacementTest, AModelSavedAloneRollsBackWhatACrashLeftOfTheOtherFiles) {
+  std::size_t call = 1;
+  do {
+    writeEarlierTraining();
+    ASSERT_TRUE(runStoppedAtCall(call++, [this] { replaceWithLaterTraining(); })) << "no mixed set on the way";
+  } while (held() != "mixed");
+  OpticalClassifierZelvora trainer("", 0);
+  trainer.setShuffleSeed(3);
+  ASSERT_TRUE(trainer.trainClassifier2(speciesFolder().string(), "svm_stages.dat",
+                                       fixtures::gaussianClass(1, 12, fixtures::centre(features, 5, 0), 0.2f),
+                                       fixtures::gaussianClass(2, 12, fixtures::centre(features, 5, 1), 0.2f),
+                                       features, {0, 2}));
+  for (const char* name : {"svm_nucleous.dat", "med_desv_nucleous.dat"})
+    EXPECT_EQ(readFileText(speciesFolder() / name), trainingFiles(false).at(name)) << name;
+  EXPECT_EQ(names(), speciesFiles);
+}
+
 // Another program keeps a classifier folder's lock, alone (a training's
 // save stopped midway) or shared (anyone who may read the folder). A load of
 // the folder, by Lumora or by Cavitra, whether it may write the folder or

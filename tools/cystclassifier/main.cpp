@@ -99,7 +99,7 @@ bool train(const Patterns& patterns, const std::string& folder, std::uint32_t se
             << " other" << std::endl;
   OpticalClassifierCyst classifier("", 0);
   classifier.setShuffleSeed(seed);
-  FileGroupReplacement output;
+  FileGroupReplacement output(classifier.folderFiles());
   classifier.collectInto(&output);
   const bool trained =
       classifier.trainClassifier2(folder, OpticalClassifierCyst::textureModelFile, patterns.texture[0],
@@ -109,11 +109,7 @@ bool train(const Patterns& patterns, const std::string& folder, std::uint32_t se
   classifier.collectInto(nullptr);
   if (!trained) return false;
   const bool saved = output.commit();
-  if (!output.discardedRecord().empty())
-    std::cerr << output.discardedRecord()
-              << ", a record of a replacement that this program could not use, was discarded; none of the files it "
-                 "named was touched."
-              << std::endl;
+  if (const std::string notice = output.discardNotice(); !notice.empty()) std::cerr << notice << std::endl;
   if (!saved)
     std::cerr << "The cyst classifier could not be saved into " << folder << ": "
               << (output.failureReason().empty() ? output.failedTarget() + " cannot be written"

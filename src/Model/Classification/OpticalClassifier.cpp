@@ -206,7 +206,7 @@ bool OpticalClassifier::trainAndSave(const std::string& dir, const std::string& 
   const std::optional<std::string> model = training.modelText();
   const std::optional<std::string> normalisation = training.meanDesvText();
   if (!model || !normalisation) return false;
-  FileGroupReplacement own;
+  FileGroupReplacement own(folderFiles());
   FileGroupReplacement& output = collecting != nullptr ? *collecting : own;
   output.add(dir + "/" + filename, *model);
   for (const std::string& file : normalisationFilesWith(filename)) output.add(dir + "/" + file, *normalisation);

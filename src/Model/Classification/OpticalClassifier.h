@@ -71,6 +71,11 @@ class OpticalClassifier {
   // The normalisation files a training of `modelFile` writes: its own and
   // the shared "med_desv.dat".
   virtual std::vector<std::string> normalisationFilesWith(const std::string& modelFile) const;
+  // The bare names of the files a classifier folder of this kind holds. A
+  // save of some of them first puts back what a crash left of any of them,
+  // and a record of a replacement that names another file is one this
+  // program cannot use. None for the base classifier, which trains nothing.
+  virtual std::vector<std::string> folderFiles() const { return {}; }
 
   virtual void resetClassifier() {}
   // Train a model from two or three classes of patterns into folder `dir`:

@@ -65,8 +65,7 @@ bool OpticalClassifierCyst::loadClassifiers(const std::string& folder) {
   // No save of another process switches the files while they are recovered
   // and read.
   const FolderLock lock(folder);
-  if (!folderReadable(lock, folder, {textureModelFile, textureStatisticsFile, shapeModelFile, shapeStatisticsFile},
-                      "The cyst classifier of " + folder,
+  if (!folderReadable(lock, folder, folderFiles(), "The cyst classifier of " + folder,
                       "saving the cyst classifier there again with make_cyst_classifier replaces it, touching none "
                       "of the files it names")) {
     std::cerr << loadRefusal() << std::endl;
@@ -121,4 +120,8 @@ std::vector<std::string> OpticalClassifierCyst::normalisationFilesWith(const std
   if (modelFile == textureModelFile) return {textureStatisticsFile};
   if (modelFile == shapeModelFile) return {shapeStatisticsFile};
   return {sharedNormalisationFile};
+}
+
+std::vector<std::string> OpticalClassifierCyst::folderFiles() const {
+  return {textureModelFile, textureStatisticsFile, shapeModelFile, shapeStatisticsFile};
 }

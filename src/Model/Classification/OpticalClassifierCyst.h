@@ -69,6 +69,8 @@ class OpticalClassifierCyst : public OpticalClassifier {
                         std::vector<std::vector<float>> c2, std::vector<std::vector<float>> c3,
                         int nfeatures) override;
   std::vector<std::string> normalisationFilesWith(const std::string& modelFile) const override;
+  // The two models and their statistics.
+  std::vector<std::string> folderFiles() const override;
 
  private:
   // The model of `modelPath` when it loads and `statisticsPath` holds exactly

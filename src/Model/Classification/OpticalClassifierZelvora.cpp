@@ -85,6 +85,8 @@ std::string OpticalClassifierZelvora::normalisationPath(const std::string& folde
   return present ? own : folder + "/" + sharedNormalisationFile;
 }
 
+std::vector<std::string> OpticalClassifierZelvora::folderFiles() const { return SpeciesFolderRecovery::files(); }
+
 bool OpticalClassifierZelvora::loadClassifiers() { return loadClassifiersFrom(speciesFolder(DirTools())); }
 
 bool OpticalClassifierZelvora::loadClassifiersFrom(const std::string& folder) {
@@ -95,7 +97,7 @@ bool OpticalClassifierZelvora::loadClassifiersFrom(const std::string& folder) {
   // No training of another process switches the files while they are
   // recovered and read.
   const FolderLock lock(folder);
-  if (!folderReadable(lock, folder, SpeciesFolderRecovery::files(), "The classifiers of " + folder,
+  if (!folderReadable(lock, folder, folderFiles(), "The classifiers of " + folder,
                       "training the classifiers of this species replaces it, touching none of the files it names")) {
     std::cout << "Error loading classifiers of " << folder << ": " << loadRefusal() << std::endl;
     return false;

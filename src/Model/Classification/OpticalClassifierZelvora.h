@@ -31,6 +31,8 @@ class OpticalClassifierZelvora : public OpticalClassifier {
   // At most 1000 patterns in all, shared equally between the classes.
   std::vector<int> numberPatternsFinal(std::vector<int> counts) const override;
   void resetClassifier() override;
+  // The species' files (SpeciesFolderRecovery::files).
+  std::vector<std::string> folderFiles() const override;
 
   // Train and save one model with its normalisation into `dir`. For the
   // nucleus model the classes are cells without and with a visible nucleus.

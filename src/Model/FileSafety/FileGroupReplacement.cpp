@@ -130,3 +130,9 @@ void FileGroupReplacement::dropOldFiles(const std::vector<ReplacementJournal::En
     result = Outcome::copyLeft;
   }
 }
+
+std::string FileGroupReplacement::discardNotice() const {
+  if (discarded.empty()) return "";
+  return discarded + ", a record of a replacement that this program could not use, was discarded; none of the files "
+                     "it named was touched.";
+}

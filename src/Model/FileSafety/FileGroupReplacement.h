@@ -64,6 +64,9 @@ class FileGroupReplacement {
   // not use (ReplacementJournal::recordUnusable), which it removed instead of
   // following; empty when it removed none.
   const std::string& discardedRecord() const { return discarded; }
+  // The sentence that tells the user of that removal; empty when there was
+  // none.
+  std::string discardNotice() const;
 
  private:
   // Rolls back a group given up on, the switch of its targets `switching`

@@ -154,9 +154,10 @@ std::string tileReason(const PictureHeader& header) {
 template <typename JudgeSize>
 std::string pictureReason(const PictureHeader& header, JudgeSize judgeSize) {
   std::string reason = headerReason(header);
-  if (reason.empty() && header.outcome == PictureHeader::Outcome::size) reason = judgeSize(header.width, header.height);
-  if (reason.empty() && header.outcome == PictureHeader::Outcome::size) reason = tileReason(header);
-  if (reason.empty() && header.outcome == PictureHeader::Outcome::size) reason = shortnessReason(header);
+  if (!reason.empty() || header.outcome != PictureHeader::Outcome::size) return reason;
+  reason = judgeSize(header.width, header.height);
+  if (reason.empty()) reason = tileReason(header);
+  if (reason.empty()) reason = shortnessReason(header);
   return reason;
 }
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "PictureFileCheck.h"
-#include "PlatformFiles.h"
 #include "PictureHeader.h"
+#include "PlatformFiles.h"
 #include "UnnamedFile.h"
 
 namespace {
@@ -53,7 +53,8 @@ void PictureSnapshot::copyFrom(Model::RegularFileRead& file, std::uint64_t lengt
   // Whatever the file comes to hold beyond the length judged is not copied.
   char block[65536];
   for (std::uint64_t left = length; left > 0;) {
-    const std::size_t count = file.readBlock(block, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof block)));
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof block));
+    const std::size_t count = file.readBlock(block, wanted);
     if (count == 0) break;
     if (!PlatformFiles::writeWhole(descriptor, block, count)) {
       failureReason = notCopied;

@@ -8,7 +8,6 @@
 
 #include "FileGroupReplacement.h"
 #include "OpticalClassifierZelvora.h"
-#include "SpeciesFolderRecovery.h"
 #include "regionDetectorEdgesZelvora.h"
 #include "regionShape.h"
 
@@ -112,7 +111,7 @@ TrainingSet::Outcome TrainingSet::train(OpticalClassifier& classifier, const std
   Outcome outcome;
   // The species' files are replaced together, and only when every training
   // asked for succeeded and every file was written.
-  FileGroupReplacement output(SpeciesFolderRecovery::files());
+  FileGroupReplacement output(classifier.folderFiles());
   const CollectingFiles collecting(classifier, output);
   // A training that ran but gave no model is reported, not passed off as
   // done. Its files are made in memory, so it fails on its patterns alone:
@@ -158,10 +157,7 @@ TrainingSet::Outcome TrainingSet::train(OpticalClassifier& classifier, const std
     outcome.messages.push_back("The classifiers could not be trained into " + folder);
   } else {
     failed = !output.commit();
-    if (!output.discardedRecord().empty())
-      outcome.messages.push_back(output.discardedRecord() +
-                                 ", a record of a replacement that this program could not use, was discarded; none "
-                                 "of the files it named was touched.");
+    if (const std::string notice = output.discardNotice(); !notice.empty()) outcome.messages.push_back(notice);
     const std::string said = whatTheSaveLeft(output, folder);
     if (!said.empty()) outcome.messages.push_back(said);
   }

@@ -18,7 +18,7 @@ Glib::RefPtr<Gdk::Pixbuf> wrapPixels(const cv::Mat& decoded) {
 
 }  // namespace
 
-PictureRead::PictureRead(const std::string& path, std::uint64_t limitBytes) : path(path) {
+PictureRead::PictureRead(const std::string& path, std::uint64_t limitBytes) {
   try {
     ColourPictureRead read(path, ColourPictureRead::Use::display, limitBytes);
     refusalReason = read.refusal();

@@ -39,7 +39,6 @@ class PictureRead {
   bool complete() const { return wholePicture; }
 
  private:
-  std::string path;
   Glib::RefPtr<Gdk::Pixbuf> decoded;
   std::string refusalReason;
   std::string readError;
