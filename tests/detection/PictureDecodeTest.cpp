@@ -212,4 +212,20 @@ TEST(PictureDecode, AFileLongerThanAPictureMayUseIsRefusedBeforeItIsCopied) {
   EXPECT_NE(snapshot.refusal(), "");
 }
 
+// A JPEG whose end lies beyond the memory a picture may use is refused for
+// its length once that much of it is looked through: of a 1 GB JPEG that
+// never ends, no more than its start is read.
+TEST(PictureDecode, AJpegEndingBeyondTheLimitIsLookedThroughNoFurther) {
+  const std::uint64_t limit = 1000;
+  // A start marker and a comment segment, then entropy-coded zeros.
+  const TemporaryPicture file(std::string("\xFF\xD8\xFF\xFE\x00\x04" "ab", 8), ".jpg");
+  // Sparse, so that the test writes nothing of its gigabyte.
+  std::filesystem::resize_file(file.path(), std::uintmax_t{1} << 30);
+  const std::size_t before = bytesReadSoFar();
+  const PictureSnapshot snapshot(file.path(), limit);
+  EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
+  EXPECT_EQ(snapshot.copy(), nullptr);
+  EXPECT_EQ(snapshot.refusal(), PictureFileCheck::lengthRefusal(file.path(), std::uint64_t{1} << 30, limit));
+}
+
 }  // namespace

@@ -51,14 +51,16 @@ bool jpegReachesItsEnd(NextByte next) {
 }
 
 // For a JPEG, the length of `opened` as far as its end-of-image marker, read
-// block by block, or 0 when the file ends first; none for any other file.
-std::optional<std::uint64_t> jpegEnd(const Model::RegularFileRead& opened) {
+// block by block, or 0 when the file ends first or the marker lies beyond
+// its first `readUpTo` bytes; none for any other file.
+std::optional<std::uint64_t> jpegEnd(const Model::RegularFileRead& opened,
+                                     std::uint64_t readUpTo = UINT64_MAX) {
   unsigned char block[65536];
   std::size_t offset = 0, filled = 0, at = 0;
   const auto next = [&]() -> int {
     if (at == filled) {
       offset += filled;
-      filled = opened.readAt(offset, reinterpret_cast<char*>(block), sizeof block);
+      filled = offset < readUpTo ? opened.readAt(offset, reinterpret_cast<char*>(block), sizeof block) : 0;
       at = 0;
       if (filled == 0) return -1;
     }
@@ -219,8 +221,8 @@ bool PictureFileCheck::isComplete(const Model::RegularFileRead& opened) {
   return !end || *end > 0;
 }
 
-std::uint64_t PictureFileCheck::decodedBytes(const Model::RegularFileRead& opened) {
-  const std::optional<std::uint64_t> end = jpegEnd(opened);
+std::uint64_t PictureFileCheck::decodedBytes(const Model::RegularFileRead& opened, std::uint64_t readUpTo) {
+  const std::optional<std::uint64_t> end = jpegEnd(opened, readUpTo);
   return end && *end > 0 ? *end : opened.size();
 }
 
