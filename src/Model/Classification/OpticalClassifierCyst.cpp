@@ -122,6 +122,6 @@ std::vector<std::string> OpticalClassifierCyst::normalisationFilesWith(const std
   return {sharedNormalisationFile};
 }
 
-std::vector<std::string> OpticalClassifierCyst::folderFiles() const {
+std::vector<std::string> OpticalClassifierCyst::files() {
   return {textureModelFile, textureStatisticsFile, shapeModelFile, shapeStatisticsFile};
 }

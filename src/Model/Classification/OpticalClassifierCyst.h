@@ -70,7 +70,9 @@ class OpticalClassifierCyst : public OpticalClassifier {
                         int nfeatures) override;
   std::vector<std::string> normalisationFilesWith(const std::string& modelFile) const override;
   // The two models and their statistics.
-  std::vector<std::string> folderFiles() const override;
+  std::vector<std::string> folderFiles() const override { return files(); }
+  // The bare names of the four files of a cyst classifier folder.
+  static std::vector<std::string> files();
 
  private:
   // The model of `modelPath` when it loads and `statisticsPath` holds exactly
