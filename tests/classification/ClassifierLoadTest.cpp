@@ -535,6 +535,15 @@ std::map<std::string, std::string> everythingUnder(const fs::path& root) {
   return found;
 }
 
+// What the load of Lumora's species folder or of Cavitra's cyst classifier
+// folder `real` says replaces a record there that it cannot use: training,
+// or the generator in the working folder, as installed beside Cavitra.
+std::string remedyFor(bool lumora, const std::string& real) {
+  if (lumora) return "training the classifiers of this species replaces it";
+  return "saving the cyst classifier there again with the command " +
+         (fs::current_path() / "make_cyst_classifier").string() + " --classifier " + real + " replaces it";
+}
+
 // A journal received in a classifier folder may name any file. One that
 // names anything but the folder's own classifier files and their temporary
 // names (a path elsewhere, the working folder through /proc/self/cwd, a user's
@@ -617,11 +626,7 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
 
       const std::string refusal = load(folder);
       const std::string real = fs::canonical(folder).string();
-      const std::string remedy =
-          lumora ? "training the classifiers of this species replaces it"
-                 : "saving the cyst classifier there again with the command " +
-                       (fs::current_path() / "make_cyst_classifier").string() + " --classifier " + real +
-                       " replaces it";
+      const std::string remedy = remedyFor(lumora, real);
       EXPECT_NE(refusal.find(" cannot be loaded: " + real + " holds a record of a replacement of its files, " + real +
                              "/" + ReplacementJournal::fileName +
                              ", that this program cannot use: it names files that are not the folder's own; " +
@@ -663,11 +668,7 @@ TEST_F(ClassifierLoadTest, ARecordThatIsAFolderIsRefusedWithWhatReplacesOrRemove
       const std::string journal = real + "/" + ReplacementJournal::fileName;
       fs::create_directory(journal);
       if (withFiles) writeFileText(fs::path(journal) / "notes.txt", "the user's notes");
-      const std::string remedy =
-          lumora ? "training the classifiers of this species replaces it"
-                 : "saving the cyst classifier there again with the command " +
-                       (fs::current_path() / "make_cyst_classifier").string() + " --classifier " + real +
-                       " replaces it";
+      const std::string remedy = remedyFor(lumora, real);
       const std::string told =
           withFiles ? "it is a folder with files in it, which this program does not delete; delete the folder " +
                           journal + " with everything in it, then try again"
