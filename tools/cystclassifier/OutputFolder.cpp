@@ -1,6 +1,7 @@
 #include "OutputFolder.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "OpticalClassifierCyst.h"
 #include "ReplacementJournal.h"
