@@ -12,14 +12,17 @@ add_custom_target(lumora_run ALL
   VERBATIM)
 
 # The run folder of Cavitra: its icon, start picture and cyst classifier, and
-# the main window's interface file, which both programs share. Cavitra ships
-# no preferences file: its settings folder starts empty.
+# the main window's interface file, which both programs share, and beside the
+# program the generator of the cyst classifier, which Cavitra's messages name
+# as the command that saves the classifier again. Cavitra ships no
+# preferences file: its settings folder starts empty.
 set(CAVITRA_RUN_DIR ${CMAKE_BINARY_DIR}/run/cavitra)
 add_custom_target(cavitra_run ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CAVITRA_RUN_DIR}/Glade
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/cavitra ${CAVITRA_RUN_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/lumora/Glade/interfaz.glade ${CAVITRA_RUN_DIR}/Glade/
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:cavitra> ${CAVITRA_RUN_DIR}/
-  DEPENDS cavitra
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:make_cyst_classifier> ${CAVITRA_RUN_DIR}/
+  DEPENDS cavitra make_cyst_classifier
   COMMENT "Assembling the Cavitra run folder"
   VERBATIM)

@@ -255,7 +255,7 @@ TEST_F(CavitraWindowTest, ARefusedCystClassifierFileIsNamedAtStartAndByAddCysts)
                  ScriptedUser::later([this] { mainWindow().close(); }),
                  answerUnsavedQuestion(UnsavedWorkQuestion::discardResponse)}),
             0);
-  const std::string refusal = "The classifier file " + model.string() +
+  const std::string refusal = "The classifier file " + fs::canonical(temp.work() / model).string() +
                               " cannot be read: it is not a readable model (unknown svm_type nonsense).";
   EXPECT_EQ(messages, (std::vector<std::string>{"The cyst classifier is not loaded. " + refusal +
                                                     " Add cysts adds no cysts without it. Cavitra reads the "
@@ -270,10 +270,10 @@ TEST_F(CavitraWindowTest, ARefusedCystClassifierFileIsNamedAtStartAndByAddCysts)
 // locked comes up after a few seconds and names the folder as in use by
 // another program, as it names any refusal of the classifier.
 TEST_F(CavitraWindowTest, ACystClassifierFolderAnotherProgramKeepsLockedIsNamedAtStart) {
-  const std::string folder = OpticalClassifierCyst::defaultFolder;
+  const std::string folder = fs::canonical(temp.work() / OpticalClassifierCyst::defaultFolder).string();
   // A descriptor of its own conflicts with the program's lock as another
   // process's would.
-  const int holder = open((temp.work() / folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int holder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   bool checked = false;

@@ -535,6 +535,15 @@ std::map<std::string, std::string> everythingUnder(const fs::path& root) {
   return found;
 }
 
+// What the load of Lumora's species folder or of Cavitra's cyst classifier
+// folder `real` says replaces a record there that it cannot use: training,
+// or the generator in the working folder, as installed beside Cavitra.
+std::string remedyFor(bool lumora, const std::string& real) {
+  if (lumora) return "training the classifiers of this species replaces it";
+  return "saving the cyst classifier there again with the command " +
+         (fs::current_path() / "make_cyst_classifier").string() + " --classifier " + real + " replaces it";
+}
+
 // A journal received in a classifier folder may name any file. One that
 // names anything but the folder's own classifier files and their temporary
 // names (a path elsewhere, the working folder through /proc/self/cwd, a user's
@@ -617,9 +626,7 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
 
       const std::string refusal = load(folder);
       const std::string real = fs::canonical(folder).string();
-      const std::string remedy =
-          lumora ? "training the classifiers of this species replaces it"
-                 : "saving the cyst classifier there again with make_cyst_classifier replaces it";
+      const std::string remedy = remedyFor(lumora, real);
       EXPECT_NE(refusal.find(" cannot be loaded: " + real + " holds a record of a replacement of its files, " + real +
                              "/" + ReplacementJournal::fileName +
                              ", that this program cannot use: it names files that are not the folder's own; " +
@@ -629,6 +636,56 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
       EXPECT_EQ(refusal.find("stopped"), std::string::npos) << refusal;
       EXPECT_EQ(everythingUnder(temp.home().parent_path()), before);
       fs::remove(folder / ReplacementJournal::fileName);
+    }
+}
+
+// A record that is a folder cannot be read. An empty one is refused with the
+// save that replaces it, which may remove it; one with files in it is
+// refused naming it for the user to delete, as what it holds may be anyone's,
+// and once it is deleted the folder loads. Nothing is touched by the load.
+TEST_F(ClassifierLoadTest, ARecordThatIsAFolderIsRefusedWithWhatReplacesOrRemovesIt) {
+  using Cyst = OpticalClassifierCyst;
+  const fs::path cystFolder = temp.work() / "classifier" / "cyst";
+  writeSpecies();
+  fs::create_directories(cystFolder);
+  for (const auto& [name, text] : cystPair(false)) writeFileText(cystFolder / name, text);
+  // Loads the folder as Lumora or Cavitra does; the reason it was refused.
+  const std::function<std::string()> loads[] = {
+      [this] {
+        OpticalClassifierZelvora classifier("", 0);
+        classifier.setPreferences(&preferences);
+        return classifier.isLoaded() ? std::string() : classifier.loadRefusal();
+      },
+      [] {
+        Cyst classifier("", 0);
+        return classifier.loadClassifiers(Cyst::defaultFolder) ? std::string() : classifier.loadRefusal();
+      },
+  };
+  for (const bool lumora : {true, false})
+    for (const bool withFiles : {false, true}) {
+      SCOPED_TRACE(std::string(lumora ? "Lumora" : "Cavitra") + (withFiles ? ", with files" : ", empty"));
+      const std::string real = fs::canonical(lumora ? speciesFolder() : cystFolder).string();
+      const std::string journal = real + "/" + ReplacementJournal::fileName;
+      fs::create_directory(journal);
+      if (withFiles) writeFileText(fs::path(journal) / "notes.txt", "the user's notes");
+      const std::string remedy = remedyFor(lumora, real);
+      const std::string told =
+          withFiles ? "it is a folder with files in it, which this program does not delete; delete the folder " +
+                          journal + " with everything in it, then try again"
+                    : "it cannot be read; " + remedy + ", touching none of the files it names";
+      const std::map<std::string, std::string> before = everythingUnder(temp.home().parent_path());
+
+      const std::string subject =
+          lumora ? "The classifiers of " + speciesFolder().string() : "The cyst classifier of " + real;
+      EXPECT_EQ(loads[lumora ? 0 : 1](), subject + " cannot be loaded: " + real +
+                                             " holds a record of a replacement of its files, " + journal +
+                                             ", that this program cannot use: " + told);
+      EXPECT_EQ(everythingUnder(temp.home().parent_path()), before);
+
+      fs::remove_all(journal);
+      if (withFiles) {
+        EXPECT_EQ(loads[lumora ? 0 : 1](), "");
+      }
     }
 }
 

@@ -530,7 +530,8 @@ TEST_F(KidneyPanelTest, AddCystsRefusesAMinimumTooSmallToOpenWith) {
 // it working.
 TEST_F(KidneyPanelTest, ARefusedClassifierFileIsNamedAtStartAndByAddCysts) {
   using Texts = std::vector<std::string>;
-  const fs::path folder = OpticalClassifierCyst::defaultFolder;
+  // Every file and the folder are named by their full paths.
+  const fs::path folder = fs::canonical(OpticalClassifierCyst::defaultFolder);
   const auto fileRefusal = [&folder](const char* file, const std::string& reason) {
     return "The classifier file " + (folder / file).string() + " cannot be read: " + reason + ".";
   };
@@ -565,11 +566,11 @@ TEST_F(KidneyPanelTest, ARefusedClassifierFileIsNamedAtStartAndByAddCysts) {
       // The folder's own refusal is a sentence already.
       {"a record of an unfinished save that cannot be read",
        [&] { writeFileText(folder / ReplacementJournal::fileName, "not a record\n"); },
-       "The cyst classifier of " + folder.string() + " cannot be loaded: " +
-           fs::canonical(temp.work() / folder).string() + " holds a record of a replacement of its files, " +
-           fs::canonical(temp.work() / folder).string() + "/" + ReplacementJournal::fileName +
-           ", that this program cannot use: it cannot be read; saving the cyst classifier there again with "
-           "make_cyst_classifier replaces it, touching none of the files it names.",
+       "The cyst classifier of " + folder.string() + " cannot be loaded: " + folder.string() +
+           " holds a record of a replacement of its files, " + folder.string() + "/" + ReplacementJournal::fileName +
+           ", that this program cannot use: it cannot be read; saving the cyst classifier there again with the "
+           "command " + (temp.work() / "make_cyst_classifier").string() + " --classifier " + folder.string() +
+           " replaces it, touching none of the files it names.",
        false},
       {"a shape model that links to /dev/zero",
        [&] {
@@ -613,7 +614,7 @@ TEST_F(KidneyPanelTest, ARefusedClassifierFileIsNamedAtStartAndByAddCysts) {
 
 TEST_F(KidneyPanelTest, AClassifierFolderAnotherProgramKeptLockedAtStartIsLoadedByAddCystsOnceFree) {
   using Texts = std::vector<std::string>;
-  const std::string folder = OpticalClassifierCyst::defaultFolder;
+  const std::string folder = fs::canonical(OpticalClassifierCyst::defaultFolder).string();
   const std::string busy = "The cyst classifier of " + folder + " cannot be loaded: another program is using " +
                            folder + "; close that program or wait until it has finished with it, then try again.";
   // A descriptor of its own conflicts with the panel's lock as another

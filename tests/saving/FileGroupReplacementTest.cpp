@@ -356,11 +356,12 @@ TEST_F(FileGroupReplacementTest, AJournalThatIsNoRegularFileIsRefusedWithoutWait
 }
 
 // A record in the folder that cannot be followed (it names a file that is
-// not one of the group's, it is cut short, it is a pipe or a link) is not
-// followed by a commit but removed, its own name only, and the group is put
-// in place: the file it names or leads to is untouched, and the commit says
-// which record it discarded. One that cannot be removed keeps every file and
-// is not told as discarded.
+// not one of the group's, it is cut short, it is a pipe, a link or an empty
+// folder) is not followed by a commit but removed, its own name only, and the
+// group is put in place: the file it names or leads to is untouched, and the
+// commit says which record it discarded. A folder with files in it is not
+// removed: the commit keeps every file, is not told as discarded, and names
+// the folder for the user to delete.
 TEST_F(FileGroupReplacementTest, ARecordThatCannotBeFollowedIsReplacedTouchingNothingItNames) {
   const fs::path journal = temp.work() / ReplacementJournal::fileName;
   const fs::path thesis = temp.home() / "thesis.txt";
@@ -376,6 +377,7 @@ TEST_F(FileGroupReplacementTest, ARecordThatCannotBeFollowedIsReplacedTouchingNo
       },
       [&] { return mkfifo(journal.c_str(), 0600); },
       [&] { return symlink(thesis.c_str(), journal.c_str()); },
+      [&] { return mkdir(journal.c_str(), 0700); },
   };
   for (std::size_t i = 0; i < std::size(records); ++i) {
     SCOPED_TRACE("record " + std::to_string(i));
@@ -396,13 +398,21 @@ TEST_F(FileGroupReplacementTest, ARecordThatCannotBeFollowedIsReplacedTouchingNo
   writeFileText(journal / "kept.txt", "kept");
   FileGroupReplacement files = group();
   EXPECT_FALSE(files.commit());
-  EXPECT_NE(files.failureReason().find("that this program cannot use: it cannot be read, and it cannot be removed"),
+  const std::string real = fs::canonical(journal).string();
+  EXPECT_NE(files.failureReason().find(
+                "that this program cannot use: it is a folder with files in it, which this program does not delete; "
+                "delete the folder " + real + " with everything in it, then try again"),
             std::string::npos)
       << files.failureReason();
   EXPECT_EQ(files.discardedRecord(), "");
   EXPECT_EQ(held(), "old");
   EXPECT_EQ(readFileText(journal / "kept.txt"), "kept");
-  fs::remove_all(journal);
+
+  // Done as told, the commit goes through.
+  fs::remove_all(real);
+  FileGroupReplacement again = group();
+  EXPECT_TRUE(again.commit()) << again.failureReason();
+  EXPECT_EQ(held(), "new");
 }
 
 TEST_F(FileGroupReplacementTest, OneFileThatCannotBeReplacedKeepsThemAll) {

@@ -391,22 +391,28 @@ TEST_F(SpeciesFolderTest, ARecoveryThatFailsBeforeTheSaveIsTheReasonGiven) {
   EXPECT_TRUE(allOld());
 }
 
-// A record of a replacement that cannot be used (cut short, or naming a file
-// that is not the species' own) keeps no training out of the folder: the
-// training replaces it with its own and trains, touching nothing it names,
-// and says so; the species then loads.
+// A record of a replacement that cannot be used (cut short, naming a file
+// that is not the species' own, or an empty folder) keeps no training out of
+// the folder: the training replaces it with its own and trains, touching
+// nothing it names, and says so; the species then loads.
 TEST_F(SpeciesFolderTest, TrainingDiscardsARecordThatCannotBeUsedAndSaysSo) {
   const std::string real = fs::canonical(folder).string();
   const fs::path thesis = temp.home() / "thesis.txt";
-  const std::string records[] = {
-      "replacement journal\ntarget svm_nucleous.dat\n",
-      "replacement journal\ntarget " + thesis.string() + "\nnew thesis.txt.saving-abcdef\nno old file\nend\n",
+  const fs::path journal = folder / "replacement.journal";
+  const std::pair<const char*, std::function<void()>> records[] = {
+      {"cut short", [&] { writeFileText(journal, "replacement journal\ntarget svm_nucleous.dat\n"); }},
+      {"naming a user's file",
+       [&] {
+         writeFileText(journal, "replacement journal\ntarget " + thesis.string() +
+                                    "\nnew thesis.txt.saving-abcdef\nno old file\nend\n");
+       }},
+      {"an empty folder", [&] { fs::create_directory(journal); }},
   };
-  for (const std::string& record : records) {
-    SCOPED_TRACE(record);
+  for (const auto& [name, put] : records) {
+    SCOPED_TRACE(name);
     SetUp();
     writeFileText(thesis, "the user's thesis");
-    writeFileText(folder / "replacement.journal", record);
+    put();
     OpticalClassifierZelvora classifier("", 0);
     const TrainingSet::Outcome outcome = separableSet().train(classifier, folder.string());
     EXPECT_TRUE(outcome.nucleusTrained);
@@ -418,6 +424,40 @@ TEST_F(SpeciesFolderTest, TrainingDiscardsARecordThatCannotBeUsedAndSaysSo) {
     EXPECT_EQ(readFileText(thesis), "the user's thesis");
     EXPECT_TRUE(OpticalClassifierZelvora("", 0).loadClassifiersFrom(folder.string()));
   }
+}
+
+// A record that is a folder with files in it is the user's to delete, as
+// what it holds may be anyone's: the load and training both name it, training
+// changes nothing, and once it is deleted as told the species trains and
+// loads.
+TEST_F(SpeciesFolderTest, ARecordFolderWithFilesIsNamedForTheUserToDeleteAndThenTrains) {
+  const std::string real = fs::canonical(folder).string();
+  const fs::path journal = folder / "replacement.journal";
+  fs::create_directory(journal);
+  writeFileText(journal / "notes.txt", "the user's notes");
+  const std::string told = real + " holds a record of a replacement of its files, " + real +
+                           "/replacement.journal, that this program cannot use: it is a folder with files in it, "
+                           "which this program does not delete; delete the folder " + real +
+                           "/replacement.journal with everything in it, then try again";
+
+  OpticalClassifierZelvora loading("", 0);
+  EXPECT_FALSE(loading.loadClassifiersFrom(folder.string()));
+  EXPECT_EQ(loading.loadRefusal(), "The classifiers of " + folder.string() + " cannot be loaded: " + told);
+  OpticalClassifierZelvora classifier("", 0);
+  TrainingSet::Outcome outcome = separableSet().train(classifier, folder.string());
+  EXPECT_FALSE(outcome.nucleusTrained);
+  EXPECT_EQ(outcome.messages, std::vector<std::string>{"The classifiers could not be trained into " +
+                                                       folder.string() + ": " + told +
+                                                       ". The classifiers there are unchanged."});
+  EXPECT_TRUE(allOld());
+  EXPECT_EQ(readFileText(journal / "notes.txt"), "the user's notes");
+
+  fs::remove_all(real + "/replacement.journal");
+  outcome = separableSet().train(classifier, folder.string());
+  EXPECT_TRUE(outcome.nucleusTrained);
+  EXPECT_TRUE(outcome.stageTrained);
+  EXPECT_EQ(held(), "new");
+  EXPECT_TRUE(OpticalClassifierZelvora("", 0).loadClassifiersFrom(folder.string()));
 }
 
 // A second Lumora loads the species (at its start, or on Classify) while

@@ -3,10 +3,13 @@
 // The same seed gives the same files, byte for byte.
 //
 //   make_cyst_classifier <out-folder> [--seed N] [--pictures N] [--evaluate N]
+//   make_cyst_classifier --classifier <classifier-folder> [--seed N] [--pictures N] [--evaluate N]
 //
 // Writes <out-folder>/liver2.ppm, <out-folder>/Iconos/logoKidney.png and the
-// four files of <out-folder>/classifier/cyst/. --evaluate N scores the new
-// classifier on N sections painted with seed + 1.
+// four files of <out-folder>/classifier/cyst/; with --classifier, or given a
+// cyst classifier folder alone (OutputFolder), only the four files of that
+// folder, the same classifier. --evaluate N scores the new classifier on N
+// sections painted with seed + 1.
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -18,6 +21,7 @@
 #include "CystCandidates.h"
 #include "FileGroupReplacement.h"
 #include "HeldOutCysts.h"
+#include "OutputFolder.h"
 #include "OpticalClassifierCyst.h"
 #include "ProgramProfile.h"
 #include "ShapeFeatures.h"
@@ -30,18 +34,31 @@ namespace {
 
 struct Options {
   std::string out;
+  bool classifierGiven = false;  // out named with --classifier
   std::uint32_t seed = 1;
   int pictures = 30;
   int evaluate = 0;
 };
 
+// One folder, alone or after --classifier, and options each with a value.
 bool parse(int argc, char** argv, Options& options) {
-  if (argc < 2 || argc % 2 != 0) return false;
-  options.out = argv[1];
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const std::string name = argv[i], value = argv[i + 1];
+  bool folderGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name.compare(0, 2, "--") != 0) {
+      if (folderGiven) return false;
+      folderGiven = true;
+      options.out = name;
+      continue;
+    }
+    if (i + 1 == argc) return false;
+    const std::string value = argv[++i];
     try {
-      if (name == "--seed")
+      if (name == "--classifier") {
+        if (folderGiven) return false;
+        folderGiven = options.classifierGiven = true;
+        options.out = value;
+      } else if (name == "--seed")
         options.seed = static_cast<std::uint32_t>(std::stoul(value));
       else if (name == "--pictures")
         options.pictures = std::stoi(value);
@@ -53,7 +70,7 @@ bool parse(int argc, char** argv, Options& options) {
       return false;
     }
   }
-  return options.pictures > 0 && options.evaluate >= 0;
+  return folderGiven && options.pictures > 0 && options.evaluate >= 0;
 }
 
 std::string temporaryFolder() {
@@ -137,22 +154,36 @@ int main(int argc, char** argv) {
   ProgramProfile::select(ProgramProfile::cavitra());
   Options options;
   if (!parse(argc, argv, options)) {
-    std::cerr << "usage: make_cyst_classifier <out-folder> [--seed N] [--pictures N] [--evaluate N]\n";
+    std::cerr << "usage: make_cyst_classifier <out-folder> [--seed N] [--pictures N] [--evaluate N]\n"
+                 "       make_cyst_classifier --classifier <classifier-folder> [--seed N] [--pictures N] "
+                 "[--evaluate N]\n";
     return 2;
   }
-  const std::string folder = options.out + "/" + OpticalClassifierCyst::defaultFolder;
+  const OutputFolder output =
+      options.classifierGiven ? OutputFolder::givenAsClassifier(options.out) : OutputFolder::given(options.out);
+  if (output.kind == OutputFolder::Kind::refused) {
+    std::cerr << "make_cyst_classifier writes nothing: " << output.refusal << ".\n";
+    return 2;
+  }
+  const bool data = output.kind == OutputFolder::Kind::data;
+  const std::string folder = data ? options.out + "/" + OpticalClassifierCyst::defaultFolder : options.out;
+  const std::string icons = options.out + "/Iconos";
   const std::string work = temporaryFolder();
   std::error_code error;
   fs::create_directories(folder, error);
-  fs::create_directories(options.out + "/Iconos", error);
-  if (work.empty() || !fs::is_directory(folder) || !fs::is_directory(options.out + "/Iconos")) {
+  if (data) fs::create_directories(icons, error);
+  if (work.empty() || !fs::is_directory(folder) || (data && !fs::is_directory(icons))) {
     std::cerr << "cannot make the output or work folder\n";
     return 1;
   }
+  std::cout << "Writing the cyst classifier into " << folder << std::endl;
 
+  // The start picture is painted in either case, so that the same seed
+  // trains the same classifier.
   synthetic::SectionPainter painter(options.seed);
-  bool ok = cv::imwrite(options.out + "/liver2.ppm", painter.paint(cv::Size(800, 600), 8, 6, 40, 120).image) &&
-            cv::imwrite(options.out + "/Iconos/logoKidney.png", kidneyIcon());
+  const cv::Mat startPicture = painter.paint(cv::Size(800, 600), 8, 6, 40, 120).image;
+  bool ok = !data || (cv::imwrite(options.out + "/liver2.ppm", startPicture) &&
+                      cv::imwrite(icons + "/logoKidney.png", kidneyIcon()));
   Patterns patterns;
   for (int k = 0; ok && k < options.pictures; ++k)
     ok = addSection(SectionSettings::paint(painter), work + "/training-" + std::to_string(k) + ".png", patterns);

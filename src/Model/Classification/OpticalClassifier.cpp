@@ -163,7 +163,9 @@ bool OpticalClassifier::folderReadable(const FolderLock& lock, const std::string
     return refuseLoading(refused + lock.refusal(), lock.inUse() ? RefusalKind::folderInUse : RefusalKind::file);
   ReplacementJournal journal(folder);
   const std::string unfinished = journal.recover(files);
-  if (journal.recordUnusable()) return refuseLoading(refused + unfinished + "; " + remedy, RefusalKind::recordUnusable);
+  if (journal.recordUnusable())
+    return refuseLoading(refused + unfinished + (journal.recordDiscardable() ? "; " + remedy : ""),
+                         RefusalKind::recordUnusable);
   return unfinished.empty() || refuseLoading(refused + unfinished);
 }
 

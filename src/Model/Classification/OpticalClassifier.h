@@ -135,7 +135,8 @@ class OpticalClassifier {
   // (ReplacementJournal::recover of `files`). Otherwise notes why, as
   // "<subject> cannot be loaded: ...", and returns false; a record of a
   // replacement that cannot be used is refused with `remedy`, the save that
-  // replaces it.
+  // replaces it, unless it is a folder with files in it, which the reason
+  // names for the user to delete.
   bool folderReadable(const FolderLock& lock, const std::string& folder, const std::vector<std::string>& files,
                       const std::string& subject, const std::string& remedy);
   void forgetRefusal() {

@@ -1,15 +1,53 @@
 #include "OpticalClassifierCyst.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <iostream>
 
 #include "FolderLock.h"
 #include "ProgramProfile.h"
 #include "Training.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr int greenChannel = 2;
+
+// `folder` as a full path taken from the working folder, so that a message
+// tells the user where it is.
+std::string fullPath(const std::string& folder) {
+  std::error_code error;
+  fs::path path = fs::absolute(folder, error);
+  if (error) return folder;
+  const fs::path real = fs::weakly_canonical(path, error);
+  path = error ? path.lexically_normal() : real;
+  // "/a/b/" and "/a/b" name the same folder.
+  if (!path.has_filename() && path != path.root_path()) path = path.parent_path();
+  return path.string();
+}
+
+// `word` as one word of a shell command, quoted when it holds anything but
+// letters, digits and the punctuation of plain paths.
+std::string shellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
+    return std::isalnum(c) || std::string("/._-+,:=@%").find(static_cast<char>(c)) != std::string::npos;
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The shell command that saves the cyst classifier into `folder` (a full
+// path) again: the generator installed beside Cavitra, in Cavitra's folder,
+// which is the working folder.
+std::string generatorCommand(const std::string& folder) {
+  std::error_code error;
+  const fs::path here = fs::current_path(error);
+  return shellWord((here / OpticalClassifierCyst::generatorProgram).string()) + " --classifier " + shellWord(folder);
+}
 
 void release(svm_model*& model) {
   if (model != nullptr) svm_free_and_destroy_model(&model);
@@ -62,16 +100,17 @@ svm_model* OpticalClassifierCyst::loadChecked(const std::string& modelPath, cons
 bool OpticalClassifierCyst::loadClassifiers(const std::string& folder) {
   resetClassifier();
   forgetRefusal();
+  const std::string where = fullPath(folder);
   // No save of another process switches the files while they are recovered
   // and read.
-  const FolderLock lock(folder);
-  if (!folderReadable(lock, folder, folderFiles(), "The cyst classifier of " + folder,
-                      "saving the cyst classifier there again with make_cyst_classifier replaces it, touching none "
-                      "of the files it names")) {
+  const FolderLock lock(where);
+  if (!folderReadable(lock, where, folderFiles(), "The cyst classifier of " + where,
+                      "saving the cyst classifier there again with the command " + generatorCommand(where) +
+                          " replaces it, touching none of the files it names")) {
     std::cerr << loadRefusal() << std::endl;
     return false;
   }
-  const std::string dir = folder + "/";
+  const std::string dir = where + "/";
   mysvm = loadChecked(dir + textureModelFile, dir + textureStatisticsFile, textureFeatureCount, media, desviation);
   mysvmShape = loadChecked(dir + shapeModelFile, dir + shapeStatisticsFile, shapeFeatureCount, medias, desviations);
   return mysvm != nullptr && mysvmShape != nullptr;
@@ -122,6 +161,6 @@ std::vector<std::string> OpticalClassifierCyst::normalisationFilesWith(const std
   return {sharedNormalisationFile};
 }
 
-std::vector<std::string> OpticalClassifierCyst::folderFiles() const {
+std::vector<std::string> OpticalClassifierCyst::files() {
   return {textureModelFile, textureStatisticsFile, shapeModelFile, shapeStatisticsFile};
 }

@@ -25,6 +25,8 @@ class OpticalClassifierCyst : public OpticalClassifier {
   static constexpr const char* textureStatisticsFile = "mean_std_lbpfourier.dat";
   static constexpr const char* shapeModelFile = "svm_shapeFP.dat";
   static constexpr const char* shapeStatisticsFile = "mean_std_shapeFP.dat";
+  // The generator of the cyst classifier, installed beside Cavitra.
+  static constexpr const char* generatorProgram = "make_cyst_classifier";
   static constexpr int textureFeatureCount = TextureLBP::featureCount;
   static constexpr int shapeFeatureCount = 7;
   static constexpr int cystLabel = 1;
@@ -44,7 +46,8 @@ class OpticalClassifierCyst : public OpticalClassifier {
   // models are usable. Nothing is read when the lock cannot be taken or that
   // save's record cannot be used (loadRefusalKind). Each file is read as
   // ClassifierFileRead reads it; loadRefusal() names the first file or the
-  // folder that leaves a model unused.
+  // folder that leaves a model unused, by its full path taken from the
+  // working folder.
   bool loadClassifiers(const std::string& folder);
   bool isTextureLoaded() const { return mysvm != nullptr; }
   bool isShapeLoaded() const { return mysvmShape != nullptr; }
@@ -70,7 +73,9 @@ class OpticalClassifierCyst : public OpticalClassifier {
                         int nfeatures) override;
   std::vector<std::string> normalisationFilesWith(const std::string& modelFile) const override;
   // The two models and their statistics.
-  std::vector<std::string> folderFiles() const override;
+  std::vector<std::string> folderFiles() const override { return files(); }
+  // The bare names of the four files of a cyst classifier folder.
+  static std::vector<std::string> files();
 
  private:
   // The model of `modelPath` when it loads and `statisticsPath` holds exactly

@@ -39,10 +39,11 @@ bool FileGroupReplacement::commit() {
   // A group a crash left half switched is rolled back before anything is
   // written beside it. A record that cannot be followed is only removed, its
   // own name and nothing it names or leads to, and this commit's record
-  // takes its place.
+  // takes its place; one that is a folder with files in it stays, and the
+  // reason says who deletes it.
   reason = journal.recover(names);
-  if (journal.recordUnusable()) {
-    if (!journal.remove() || !FileReplacement::flushFolder(journal.folder())) {
+  if (journal.recordDiscardable()) {
+    if (!journal.discard() || !FileReplacement::flushFolder(journal.folder())) {
       failed = folder;
       reason += ", and it cannot be removed";
       return false;

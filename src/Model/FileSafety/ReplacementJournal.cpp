@@ -57,6 +57,14 @@ bool putBack(const ReplacementJournal::Entry& entry) {
   return removed(entry.temporary);
 }
 
+// Whether `path` is a folder that holds anything, or one whose contents
+// cannot be listed.
+bool folderWithFiles(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_directory(fs::symlink_status(path, error))) return false;
+  return !fs::is_empty(path, error) || error;
+}
+
 std::string folderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
 
 }  // namespace
@@ -111,6 +119,8 @@ bool ReplacementJournal::write(const std::vector<Entry>& entries) const {
 }
 
 bool ReplacementJournal::remove() const { return unlink(journal.c_str()) == 0; }
+
+bool ReplacementJournal::discard() const { return remove() || (errno == EISDIR && rmdir(journal.c_str()) == 0); }
 
 // A folder may come from anyone, so the journal is read as any such file: a
 // pipe or a device is refused without waiting on it, and so is a journal far
@@ -170,9 +180,13 @@ std::string ReplacementJournal::recover(const std::vector<std::string>& files) {
         recordedEntries ? located(*recordedEntries, files) : std::nullopt;
     if (!entries) {
       unusable = true;
-      return where + " holds a record of a replacement of its files, " + journal +
-             ", that this program cannot use: " +
-             (recordedEntries ? "it names files that are not the folder's own" : "it cannot be read");
+      discardable = !folderWithFiles(journal);
+      const std::string refused =
+          where + " holds a record of a replacement of its files, " + journal + ", that this program cannot use: ";
+      if (!discardable)
+        return refused + "it is a folder with files in it, which this program does not delete; delete the folder " +
+               journal + " with everything in it, then try again";
+      return refused + (recordedEntries ? "it names files that are not the folder's own" : "it cannot be read");
     }
     const std::string stopped = "the files of " + where + " were being replaced when the program stopped";
     if (access(where.c_str(), W_OK | X_OK) != 0)

@@ -45,6 +45,10 @@ class ReplacementJournal {
   // Removes the journal; the folder is not flushed. False, with errno set,
   // when it could not be removed or was not there (ENOENT).
   bool remove() const;
+  // Removes a record this program cannot use, its own name only: a file, a
+  // link or an empty folder. False, with errno set, when it could not be
+  // removed.
+  bool discard() const;
 
   // Makes every target what it was before the switch began, whatever part
   // of the switch was done, and removes the new contents and the kept old
@@ -62,13 +66,18 @@ class ReplacementJournal {
   // are removed. Returns "" when the folder's files may be read, otherwise
   // why not, naming the folder: a journal this program cannot use (it
   // cannot be read, or names files that are not the folder's own; see
-  // recordUnusable), a folder that cannot be written, a file that cannot be
-  // put back. The files are then left as they are. The caller holds the
+  // recordUnusable; a folder with files in it is named for the user to
+  // delete), a folder that cannot be written, a file that cannot be put
+  // back. The files are then left as they are. The caller holds the
   // folder's lock (FolderLock), so that no switch is under way.
   std::string recover(const std::vector<std::string>& files);
   // Whether the last recover refused the journal as one this program cannot
   // use. Such a record can only be discarded, never followed.
   bool recordUnusable() const { return unusable; }
+  // Whether a save may discard that record. A folder with files in it is
+  // not: what it holds may be anyone's, so recover's reason names it for the
+  // user to delete.
+  bool recordDiscardable() const { return unusable && discardable; }
 
  private:
   // The entries of the journal with their names as recorded; none when it
@@ -88,6 +97,7 @@ class ReplacementJournal {
   std::string where;
   std::string journal;
   bool unusable = false;
+  bool discardable = false;
 };
 
 #endif
