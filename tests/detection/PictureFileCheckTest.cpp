@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ColourPictureRead.h"
+#include "NumberBytes.h"
 #include "PictureFileCheck.h"
 #include "PictureHeader.h"
 #include "RegularFileRead.h"
@@ -83,18 +84,6 @@ TEST(PictureFileCheck, TheDecodedSizeIsComparedWithTheLimitBeforeDecoding) {
   EXPECT_EQ(header.width, 60000);
   EXPECT_EQ(header.height, 60000);
   EXPECT_GT(PictureFileCheck::defaultDecodedLimit(), 0u);
-}
-
-std::string bigEndian(std::uint64_t value, int bytes) {
-  std::string text;
-  for (int i = bytes - 1; i >= 0; --i) text += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return text;
-}
-
-std::string littleEndian(std::uint64_t value, int bytes) {
-  std::string text;
-  for (int i = 0; i < bytes; ++i) text += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return text;
 }
 
 // A file far shorter than any whole file of its format holding the pixels

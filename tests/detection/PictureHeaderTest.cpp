@@ -15,23 +15,12 @@
 
 #include "AddressSpaceLimit.h"
 #include "EndsWithin.h"
+#include "NumberBytes.h"
 #include "PictureHeader.h"
 #include "RegularFileRead.h"
 #include "TemporaryPicture.h"
 
 namespace {
-
-std::string littleEndian(std::uint64_t value, int bytes) {
-  std::string text;
-  for (int i = 0; i < bytes; ++i) text += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return text;
-}
-
-std::string bigEndian(std::uint64_t value, int bytes) {
-  std::string text;
-  for (int i = bytes - 1; i >= 0; --i) text += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return text;
-}
 
 // The 54 bytes before the pixels of a 24-bit BMP with the 40-byte
 // information header; a negative height stores the rows from the top.
