@@ -57,6 +57,8 @@ TEST(HostilePictureDecode, EachIsRefusedByTheBoundOfItsDecodeWithoutTheProcessGr
     Refused analysed;
   } cases[] = {
       {"TIFF whose tile takes a gigabyte", tiffOfHugeTiles(), ".tif", 8000, 8000, Refused::memory, Refused::size},
+      {"TIFF whose JPEG strip claims 65500 rows", tiffOfHugeJpegStrip(), ".tif", 32768, 8, Refused::memory,
+       Refused::memory},
       {"OpenEXR whose chunk buffers take 1.6 GB", exrOfHugeLineBuffers(), ".exr", 1 << 20, 60, Refused::memory,
        Refused::size},
       {"JPEG 2000 of 65535 tiles", jpeg2000OfTinyTiles(), ".j2k", 255, 257, Refused::memory, Refused::memory},

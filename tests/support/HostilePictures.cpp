@@ -1,6 +1,8 @@
 #include "HostilePictures.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "NumberBytes.h"
 
@@ -39,21 +41,58 @@ class JpegBits {
   int filled = 0;
 };
 
-}  // namespace
-
-std::string tiffOfHugeTiles() {
+// A little-endian TIFF of 8-bit grey pixels, `width` x `height`, compressed
+// by `compression`, whose first directory also holds `entries` (tag and
+// LONG value, in the order of their tags, which come after 262) and then the
+// place and length of its one strip or tile, `data`, under `placeTag` and
+// `lengthTag`.
+std::string greyTiff(std::uint32_t width, std::uint32_t height, int compression,
+                     const std::vector<std::pair<int, std::uint32_t>>& entries, int placeTag, int lengthTag,
+                     const std::string& data) {
   const auto entry = [](int tag, int type, std::uint32_t value) {
     return littleEndian(tag, 2) + littleEndian(type, 2) + littleEndian(1, 4) + littleEndian(value, 4);
   };
-  const int entries = 10;
-  const std::uint32_t dataAt = 8 + 2 + 12 * entries + 4;
+  const std::size_t count = entries.size() + 7;
+  const std::uint32_t dataAt = static_cast<std::uint32_t>(8 + 2 + 12 * count + 4);
+  std::string file = std::string("II*\0", 4) + littleEndian(8, 4) + littleEndian(count, 2) + entry(256, 4, width) +
+                     entry(257, 4, height) + entry(258, 3, 8) + entry(259, 3, static_cast<std::uint32_t>(compression)) +
+                     entry(262, 3, 1);
+  for (const auto& [tag, value] : entries) file += entry(tag, 4, value);
+  return file + entry(placeTag, 4, dataAt) + entry(lengthTag, 4, static_cast<std::uint32_t>(data.size())) +
+         littleEndian(0, 4) + data;
+}
+
+// The start of a progressive JPEG of `width` x `height` grey pixels up to
+// its first scan: quantisation, frame and Huffman tables. DC table: the
+// difference 0 as the code "0"; AC table: a run of 2^14 ends of blocks and
+// more as "0".
+std::string progressiveJpegStart(int width, int height) {
+  const std::string frame = bigEndian(8, 1) + bigEndian(height, 2) + bigEndian(width, 2) + std::string("\x01\x01\x11\x00", 4);
+  const std::string dcTable = std::string("\x00\x01", 2) + std::string(15, '\0') + std::string(1, '\0');
+  const std::string acTable = std::string("\x10\x01", 2) + std::string(15, '\0') + std::string("\xE0", 1);
+  return std::string("\xFF\xD8", 2) + segment(0xDB, std::string(1, '\0') + std::string(64, '\x01')) +
+         segment(0xC2, frame) + segment(0xC4, dcTable + acTable);
+}
+
+// The header of a scan of a progressive JPEG's one component, of the
+// coefficients `first` to `last`.
+std::string progressiveScan(int first, int last) {
+  return segment(0xDA, std::string("\x01\x01\x00", 3) + static_cast<char>(first) + static_cast<char>(last) + '\0');
+}
+
+}  // namespace
+
+std::string tiffOfHugeTiles() {
   // Bytes enough for the file not to be judged too short for its pixels;
   // the decoder fails on them only after its reservation.
   const std::string tile(4300, '\0');
-  return std::string("II*\0", 4) + littleEndian(8, 4) + littleEndian(entries, 2) + entry(256, 4, 8000) +
-         entry(257, 4, 8000) + entry(258, 3, 8) + entry(259, 3, 8) + entry(262, 3, 1) + entry(277, 3, 1) +
-         entry(322, 4, 16000) + entry(323, 4, 16000) + entry(324, 4, dataAt) +
-         entry(325, 4, static_cast<std::uint32_t>(tile.size())) + littleEndian(0, 4) + tile;
+  return greyTiff(8000, 8000, 8, {{277, 1}, {322, 16000}, {323, 16000}}, 324, 325, tile);
+}
+
+std::string tiffOfHugeJpegStrip() {
+  const std::string strip =
+      progressiveJpegStart(32768, 65500) + progressiveScan(0, 0) + std::string(16, '\0') + std::string("\xFF\xD9", 2);
+  return greyTiff(32768, 8, 7, {{277, 1}, {278, 8}}, 273, 279, strip);
 }
 
 std::string exrOfHugeLineBuffers() {
@@ -98,23 +137,16 @@ std::string jpeg2000OfTinyTiles() {
 std::string jpegOfManyScans(int scans) {
   const int width = 4096, height = 2048;
   const int blocks = width / 8 * (height / 8);
-  const int runOfEnds = 1 << 14;
-  const std::string frame = bigEndian(8, 1) + bigEndian(height, 2) + bigEndian(width, 2) + std::string("\x01\x01\x11\x00", 4);
-  // DC table: the difference 0 as the code "0"; AC table: a run of 2^14
-  // ends of blocks and more as "0".
-  const std::string dcTable = std::string("\x00\x01", 2) + std::string(15, '\0') + std::string(1, '\0');
-  const std::string acTable = std::string("\x10\x01", 2) + std::string(15, '\0') + std::string("\xE0", 1);
-  std::string file = std::string("\xFF\xD8", 2) + segment(0xDB, std::string(1, '\0') + std::string(64, '\x01')) +
-                     segment(0xC2, frame) + segment(0xC4, dcTable + acTable);
+  std::string file = progressiveJpegStart(width, height);
   // The first scan: every block's DC coefficient.
   JpegBits dc;
   for (int block = 0; block < blocks; ++block) dc.put(0, 1);
-  file += segment(0xDA, std::string("\x01\x01\x00\x00\x00\x00", 6)) + dc.bytes();
+  file += progressiveScan(0, 0) + dc.bytes();
   // Each further scan ends the AC coefficients of every block, in runs of
   // 2^14 blocks.
   JpegBits ac;
-  for (int run = 0; run < blocks / runOfEnds; ++run) ac.put(0, 1 + 14);
-  const std::string acScan = segment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6)) + ac.bytes();
+  for (int run = 0; run < blocks >> 14; ++run) ac.put(0, 1 + 14);
+  const std::string acScan = progressiveScan(1, 63) + ac.bytes();
   for (int scan = 0; scan < scans; ++scan) file += acScan;
   return file + std::string("\xFF\xD9", 2);
 }

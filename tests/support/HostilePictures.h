@@ -12,6 +12,12 @@
 // gigabyte for a tile before it reads any data.
 std::string tiffOfHugeTiles();
 
+// A TIFF of 32768 x 8 pixels in one strip of JPEG, whose progressive JPEG
+// claims 65500 rows (libtiff lets the last strip's JPEG run past the
+// picture): libjpeg reserves the coefficients of all of them, 4.29 GB,
+// before it reads a scan.
+std::string tiffOfHugeJpegStrip();
+
 // An OpenEXR picture of 2^20 x 60 pixels in six channels of 32-bit floats,
 // compressed in chunks of 32 lines: the decoder reserves buffers for a chunk
 // of every channel, 1.6 GB, when it opens the file.
