@@ -37,9 +37,12 @@ enum class Refused { memory, time, size };
 
 std::string expectedMessage(Refused refused, const std::string& path, int width, int height) {
   switch (refused) {
-    case Refused::memory: return "The picture " + path + " is too large to decode within the memory a picture may use.";
-    case Refused::time: return "The picture " + path + " took too long to decode.";
-    case Refused::size: return PictureFileCheck::detectionRefusal(path, width, height, limitBytes);
+    case Refused::memory:
+      return "The picture " + path + " is too large to decode within the memory a picture may use.";
+    case Refused::time:
+      return "The picture " + path + " took too long to decode.";
+    case Refused::size:
+      return PictureFileCheck::detectionRefusal(path, width, height, limitBytes);
   }
   return "";
 }

@@ -67,7 +67,8 @@ std::string greyTiff(std::uint32_t width, std::uint32_t height, int compression,
 // difference 0 as the code "0"; AC table: a run of 2^14 ends of blocks and
 // more as "0".
 std::string progressiveJpegStart(int width, int height) {
-  const std::string frame = bigEndian(8, 1) + bigEndian(height, 2) + bigEndian(width, 2) + std::string("\x01\x01\x11\x00", 4);
+  const std::string frame =
+      bigEndian(8, 1) + bigEndian(height, 2) + bigEndian(width, 2) + std::string("\x01\x01\x11\x00", 4);
   const std::string dcTable = std::string("\x00\x01", 2) + std::string(15, '\0') + std::string(1, '\0');
   const std::string acTable = std::string("\x10\x01", 2) + std::string(15, '\0') + std::string("\xE0", 1);
   return std::string("\xFF\xD8", 2) + segment(0xDB, std::string(1, '\0') + std::string(64, '\x01')) +
@@ -103,7 +104,8 @@ std::string exrOfHugeLineBuffers() {
   // Six channels of 32-bit floats, sampled at every pixel.
   std::string channels;
   for (const char* name : {"A", "B", "G", "R", "U", "V"})
-    channels += std::string(name) + '\0' + littleEndian(2, 4) + std::string(4, '\0') + littleEndian(1, 4) + littleEndian(1, 4);
+    channels +=
+        std::string(name) + '\0' + littleEndian(2, 4) + std::string(4, '\0') + littleEndian(1, 4) + littleEndian(1, 4);
   const std::string window = littleEndian(0, 8) + littleEndian(width - 1, 4) + littleEndian(height - 1, 4);
   const std::string header = std::string("\x76\x2F\x31\x01\x02\0\0\0", 8) +
                              attribute("channels", "chlist", channels + '\0') +
@@ -115,7 +117,8 @@ std::string exrOfHugeLineBuffers() {
                              attribute("screenWindowWidth", "float", littleEndian(0x3F800000, 4)) + '\0';
   // The place of its two chunks of 32 lines, and a first chunk of no use.
   const std::uint64_t chunkAt = header.size() + 16;
-  return header + littleEndian(chunkAt, 8) + littleEndian(chunkAt, 8) + littleEndian(0, 4) + littleEndian(4, 4) + "none";
+  return header + littleEndian(chunkAt, 8) + littleEndian(chunkAt, 8) + littleEndian(0, 4) + littleEndian(4, 4) +
+         "none";
 }
 
 std::string jpeg2000OfTinyTiles() {
@@ -127,15 +130,16 @@ std::string jpeg2000OfTinyTiles() {
   // transform; no quantisation.
   const std::string coding("\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01", 10);
   const std::string quantisation("\x40\x40", 2);
-  // The first tile, of one empty packet, stands for all.
-  const std::string tilePart = segment(0x90, bigEndian(0, 2) + bigEndian(0, 4) + std::string("\x00\x01", 2)) +
-                               std::string("\xFF\x93\x00", 3);
+  // Only the first tile holds data, one empty packet: the decoder sets up
+  // every tile all the same.
+  const std::string tilePart =
+      segment(0x90, bigEndian(0, 2) + bigEndian(0, 4) + std::string("\x00\x01", 2)) + std::string("\xFF\x93\x00", 3);
   return std::string("\xFF\x4F", 2) + segment(0x51, size) + segment(0x52, coding) + segment(0x5C, quantisation) +
          tilePart + std::string("\xFF\xD9", 2);
 }
 
-std::string jpegOfManyScans(int scans) {
-  const int width = 4096, height = 2048;
+std::string jpegOfManyScans() {
+  const int width = 4096, height = 2048, scans = 20000;
   const int blocks = width / 8 * (height / 8);
   std::string file = progressiveJpegStart(width, height);
   // The first scan: every block's DC coefficient.

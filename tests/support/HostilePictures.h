@@ -28,9 +28,10 @@ std::string exrOfHugeLineBuffers();
 // megabytes and seconds.
 std::string jpeg2000OfTinyTiles();
 
-// A progressive JPEG of 4096 x 2048 grey pixels with `scans` scans of a few
+// A progressive JPEG of 4096 x 2048 grey pixels in 20000 scans of a few
 // bytes each (every one ending every block's coefficients at once): the
-// decoder goes through every block of the picture for each scan.
-std::string jpegOfManyScans(int scans = 20000);
+// decoder goes through every block of the picture for each scan, for
+// seconds of processor time.
+std::string jpegOfManyScans();
 
 #endif

@@ -65,8 +65,7 @@ bool pngReachesItsEnd(PictureFileWalk& walk) {
   for (;;) {
     const std::int64_t length = fourBytes(walk);
     const std::int64_t type = fourBytes(walk);
-    if (length < 0 || type < 0 || !walk.skip(static_cast<std::uint64_t>(length) + 4))
-      return false;
+    if (length < 0 || type < 0 || !walk.skip(static_cast<std::uint64_t>(length) + 4)) return false;
     if (type == endChunk) return true;
   }
 }
