@@ -15,6 +15,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ColourPictureRead.h"
 #include "EndsWithin.h"
@@ -200,16 +201,74 @@ TEST(PictureDecode, TheCopyOfAPictureCannotBeChanged) {
 }
 
 // A file longer than the memory a picture may use is refused before it is
-// copied, though its header claims a picture within it.
+// copied, though its header claims a picture within it (a BMP does not tell
+// where its file ends).
 TEST(PictureDecode, AFileLongerThanAPictureMayUseIsRefusedBeforeItIsCopied) {
   const std::uint64_t limit = 1000;
-  const std::string png = pngBytes(randomPicture(10, 10, 3));
-  ASSERT_LT(png.size(), limit) << "fixture: the picture alone is within the limit";
-  const TemporaryPicture file(png + std::string(limit, '\0'), ".png");
+  std::vector<unsigned char> bmp;
+  cv::imencode(".bmp", randomPicture(10, 10, 3), bmp);
+  ASSERT_LT(bmp.size(), limit) << "fixture: the picture alone is within the limit";
+  const TemporaryPicture file(std::string(bmp.begin(), bmp.end()) + std::string(limit, '\0'), ".bmp");
   const PictureSnapshot snapshot(file.path(), limit);
   EXPECT_EQ(snapshot.copy(), nullptr);
-  EXPECT_EQ(snapshot.refusal(), PictureFileCheck::lengthRefusal(file.path(), png.size() + limit, limit));
+  EXPECT_EQ(snapshot.refusal(), PictureFileCheck::lengthRefusal(file.path(), bmp.size() + limit, limit));
   EXPECT_NE(snapshot.refusal(), "");
+}
+
+// A PNG's copy ends with its end chunk, its chunks passed over by their
+// lengths: of a 1 x 1 PNG followed by 3 GB (sparse, so that the test writes
+// nothing of them), only the PNG is read and copied, and it opens as 1 x 1.
+TEST(PictureDecode, APngIsCopiedOnlyAsFarAsItsEnd) {
+  const std::string png = pngBytes(randomPicture(1, 1, 5));
+  const TemporaryPicture file(png, ".png");
+  fs::resize_file(file.path(), std::uintmax_t{3} << 30);
+  const std::size_t before = bytesReadSoFar();
+  const PictureSnapshot snapshot(file.path(), PictureFileCheck::defaultDecodedLimit());
+  EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
+  ASSERT_NE(snapshot.copy(), nullptr) << snapshot.refusal() << snapshot.failure();
+  EXPECT_EQ(snapshot.copy()->size(), png.size());
+  ColourPictureRead read(snapshot, ColourPictureRead::Use::display, PictureFileCheck::defaultDecodedLimit());
+  EXPECT_EQ(read.refusal(), "");
+  EXPECT_EQ(read.picture().cols, 1);
+  EXPECT_EQ(read.picture().rows, 1);
+}
+
+// A PNG whose end chunk never comes, or comes only beyond the memory a
+// picture may use, is every byte of its file, as any file whose end is not
+// told: copied whole within the limit, refused for its length beyond it,
+// and looked through no further than the limit.
+TEST(PictureDecode, APngWithoutItsEndWithinTheLimitCountsAsItsWholeFile) {
+  const std::uint64_t limit = 10000;
+  const std::string png = pngBytes(randomPicture(10, 10, 6));
+  const std::string endless = png.substr(0, png.size() - 12);  // without its end chunk
+  // A chunk whose length passes the limit, its end chunk after it.
+  const std::string beyond = endless + std::string("\0\x10\0\0tEXt", 8) + std::string(std::size_t{1} << 20, 'a') +
+                             std::string(4, '\0') + png.substr(png.size() - 12);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::uint64_t fileBytes;  // with its sparse tail
+    bool copied;
+  } cases[] = {
+      {"PNG without its end chunk", endless, endless.size(), true},
+      {"PNG without its end chunk, 1 GB after it", endless, std::uint64_t{1} << 30, false},
+      {"PNG whose end chunk follows a chunk longer than the limit", beyond, beyond.size(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TemporaryPicture file(c.bytes, ".png");
+    fs::resize_file(file.path(), c.fileBytes);
+    const std::size_t before = bytesReadSoFar();
+    const PictureSnapshot snapshot(file.path(), limit);
+    EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
+    if (c.copied) {
+      ASSERT_NE(snapshot.copy(), nullptr) << snapshot.refusal() << snapshot.failure();
+      EXPECT_EQ(snapshot.copy()->size(), c.fileBytes);
+    } else {
+      EXPECT_EQ(snapshot.copy(), nullptr);
+      EXPECT_EQ(snapshot.refusal(), PictureFileCheck::lengthRefusal(file.path(), c.fileBytes, limit));
+    }
+  }
 }
 
 // A JPEG whose end lies beyond the memory a picture may use is refused for

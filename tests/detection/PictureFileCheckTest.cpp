@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ColourPictureRead.h"
+#include "NumberBytes.h"
 #include "PictureFileCheck.h"
 #include "PictureHeader.h"
 #include "RegularFileRead.h"
@@ -85,18 +86,6 @@ TEST(PictureFileCheck, TheDecodedSizeIsComparedWithTheLimitBeforeDecoding) {
   EXPECT_GT(PictureFileCheck::defaultDecodedLimit(), 0u);
 }
 
-std::string bigEndian(std::uint64_t value, int bytes) {
-  std::string text;
-  for (int i = bytes - 1; i >= 0; --i) text += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return text;
-}
-
-std::string littleEndian(std::uint64_t value, int bytes) {
-  std::string text;
-  for (int i = 0; i < bytes; ++i) text += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return text;
-}
-
 // A file far shorter than any whole file of its format holding the pixels
 // its header claims is refused before a decoder reserves them, whatever the
 // memory; whole pictures, and a BMP holding half its pixels, are not.
@@ -161,11 +150,11 @@ TEST(PictureFileCheck, AFileFarTooShortForItsPixelsIsRefused) {
 
 // A little-endian TIFF of 8-bit grey pixels, classic or BigTIFF, cut into
 // tiles of `tileWidth` x `tileHeight` stored as `tiles` (compressed by
-// `compression`) one after the other.
+// `compression`) one after the other, its rows in `orientation`.
 std::string tiledTiff(bool big, int width, int height, std::uint32_t tileWidth, std::uint32_t tileHeight,
-                      int compression, const std::vector<std::string>& tiles) {
+                      int compression, const std::vector<std::string>& tiles, std::uint32_t orientation = 1) {
   const int fieldBytes = big ? 8 : 4;
-  const std::uint64_t entryCount = 10;
+  const std::uint64_t entryCount = 11;
   const std::uint64_t directoryAt = big ? 16 : 8;
   const std::uint64_t arraysAt = directoryAt + (big ? 8 : 2) + entryCount * (big ? 20 : 12) + fieldBytes;
   // The tiles' places and lengths, as LONGs in the entry's field when they fit.
@@ -189,7 +178,7 @@ std::string tiledTiff(bool big, int width, int height, std::uint32_t tileWidth, 
   std::string file = big ? std::string("II+\0", 4) + littleEndian(8, 2) + littleEndian(0, 2) + littleEndian(directoryAt, 8)
                          : std::string("II*\0", 4) + littleEndian(directoryAt, 4);
   file += littleEndian(entryCount, big ? 8 : 2) + longEntry(256, width) + longEntry(257, height) + shortEntry(258, 8) +
-          shortEntry(259, compression) + shortEntry(262, 1) + shortEntry(277, 1) + longEntry(322, tileWidth) +
+          shortEntry(259, compression) + shortEntry(262, 1) + shortEntry(274, orientation) + shortEntry(277, 1) + longEntry(322, tileWidth) +
           longEntry(323, tileHeight) + arrayEntry(324, offsets, arraysAt) +
           arrayEntry(325, lengths, arraysAt + 4 * tiles.size()) + littleEndian(0, fieldBytes);
   if (!arraysInline) file += offsets + lengths;
@@ -225,6 +214,10 @@ TEST(PictureFileCheck, TilesFarLargerThanThePictureAreRefusedBeforeAnyDecoder) {
        tiledTiff(false, 2000, 1000, 4096, 2048, 8, {emptyDeflate}), "2000 x 1000 pixels: its tiles of 4096 x 2048 pixels"},
       {"OpenEXR of 1 x 1 with a tile of 16384 x 16384", tiledExrHeader(1, 1, 16384, 16384),
        "1 x 1 pixels: its tiles of 16384 x 16384 pixels"},
+      // Decoded transposed; the tile's length not told is the stored
+      // picture's height, not the decoded one's.
+      {"TIFF of 40 x 3000 turned by its orientation, whose tile length is not told",
+       tiledTiff(false, 40, 3000, 4096, 0, 8, {emptyDeflate}, 6), "3000 x 40 pixels: its tiles of 3000 x 4096 pixels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

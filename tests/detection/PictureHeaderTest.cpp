@@ -15,23 +15,12 @@
 
 #include "AddressSpaceLimit.h"
 #include "EndsWithin.h"
+#include "NumberBytes.h"
 #include "PictureHeader.h"
 #include "RegularFileRead.h"
 #include "TemporaryPicture.h"
 
 namespace {
-
-std::string littleEndian(std::uint64_t value, int bytes) {
-  std::string text;
-  for (int i = 0; i < bytes; ++i) text += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return text;
-}
-
-std::string bigEndian(std::uint64_t value, int bytes) {
-  std::string text;
-  for (int i = bytes - 1; i >= 0; --i) text += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return text;
-}
 
 // The 54 bytes before the pixels of a 24-bit BMP with the 40-byte
 // information header; a negative height stores the rows from the top.
@@ -71,25 +60,32 @@ std::string tiffHeader(bool little, int width, int height, bool asLong) {
          entry(257, height) + number(0, 4);
 }
 
+enum class TiffForm { littleEndian, bigEndian, bigTiff };
+
 // An uncompressed 8-bit grey TIFF of `width` x `height` pixels whose first
 // directory holds `entries` (tag, SHORT value) in their order, then the
 // entries that place its one strip.
-std::string tiffWithEntries(bool little, int width, int height, const std::vector<std::pair<int, int>>& entries) {
-  const auto number = [little](std::uint32_t value, int bytes) {
+std::string tiffWithEntries(TiffForm form, int width, int height, const std::vector<std::pair<int, int>>& entries) {
+  const bool little = form != TiffForm::bigEndian;
+  const int field = form == TiffForm::bigTiff ? 8 : 4;  // an offset, a count, a value field
+  const auto number = [little](std::uint64_t value, int bytes) {
     return little ? littleEndian(value, bytes) : bigEndian(value, bytes);
   };
   const auto entry = [&](int tag, int type, std::uint32_t value) {
-    return number(tag, 2) + number(type, 2) + number(1, 4) +
-           (type == 3 ? number(value, 2) + std::string(2, '\0') : number(value, 4));
+    return number(tag, 2) + number(type, 2) + number(1, field) +
+           (type == 3 ? number(value, 2) + std::string(field - 2, '\0') : number(value, field));
   };
   const std::uint32_t count = static_cast<std::uint32_t>(entries.size()) + 5;
-  const std::uint32_t pixelsAt = 8 + 2 + 12 * count + 4;
-  std::string directory = number(count, 2);
+  const std::string start = form == TiffForm::bigTiff ? std::string("II+\0", 4) + number(8, 2) + number(0, 2) + number(16, 8)
+                                                      : std::string(little ? "II*\0" : "MM\0*", 4) + number(8, 4);
+  const std::uint32_t entryBytes = 4 + 2 * field;
+  const std::uint32_t pixelsAt =
+      static_cast<std::uint32_t>(start.size()) + (field == 8 ? 8 : 2) + entryBytes * count + field;
+  std::string directory = number(count, field == 8 ? 8 : 2);
   for (const auto& [tag, value] : entries) directory += entry(tag, 3, static_cast<std::uint32_t>(value));
   directory += entry(258, 3, 8) + entry(262, 3, 1) + entry(273, 4, pixelsAt) + entry(278, 3, height) +
-               entry(279, 4, static_cast<std::uint32_t>(width * height)) + number(0, 4);
-  return std::string(little ? "II*\0" : "MM\0*", 4) + number(8, 4) + directory +
-         std::string(static_cast<std::size_t>(width * height), '\x80');
+               entry(279, 4, static_cast<std::uint32_t>(width * height)) + number(0, field);
+  return start + directory + std::string(static_cast<std::size_t>(width * height), '\x80');
 }
 
 // A BMP of 24-bit pixels with an information header of `headerSize` bytes
@@ -187,12 +183,14 @@ TEST(PictureHeader, AHeaderIsReadAtTheSizeOpenCvDecodes) {
     int width;
     int height;
   } cases[] = {
-      {"TIFF whose sides are told again as 1 x 1", tiffWithEntries(true, 40, 30, {{256, 40}, {256, 1}, {257, 30}, {257, 1}}),
+      {"TIFF whose sides are told again as 1 x 1", tiffWithEntries(TiffForm::littleEndian, 40, 30, {{256, 40}, {256, 1}, {257, 30}, {257, 1}}),
        ".tif", 40, 30},
-      {"big-endian TIFF whose sides are told again", tiffWithEntries(false, 40, 30, {{256, 40}, {257, 30}, {256, 1}, {257, 1}}),
+      {"big-endian TIFF whose sides are told again", tiffWithEntries(TiffForm::bigEndian, 40, 30, {{256, 40}, {257, 30}, {256, 1}, {257, 1}}),
        ".tif", 40, 30},
       {"PGM with a '#' right after the width (OpenCV reads the comment as the height)", "P5 40#30\n1 255\n" + pixels,
        ".pgm", 40, 30},
+      {"PGM whose numbers end at letters", "P5 40x30y255z" + pixels, ".pgm", 40, 30},
+      {"PBM whose numbers end at commas", "P4 40,30," + std::string(5 * 30, '\x55'), ".pbm", 40, 30},
       {"PGM with a comment ended by a carriage return, the numbers after it the largest value and more",
        "P5\n# made\r1 1\n40 30\n255\n" + pixels, ".pgm", 1, 1},
       {"PGM with a comment ended by a carriage return, a zero byte ending the number after it",
@@ -229,6 +227,31 @@ TEST(PictureHeader, AHeaderIsReadAtTheSizeOpenCvDecodes) {
     const Claimed decoded = openCvSize(file.path());
     EXPECT_EQ(decoded.width, width);
     EXPECT_EQ(decoded.height, height);
+  }
+}
+
+// The decoder turns a TIFF whose orientation makes its rows the picture's
+// columns (5 to 8), though told to ignore the orientation: in every form
+// and orientation, and with values libtiff refuses or a repeated entry, the
+// size read is the size it decodes.
+TEST(PictureHeader, ATiffIsReadInTheOrientationItsDecoderGives) {
+  for (const TiffForm form : {TiffForm::littleEndian, TiffForm::bigEndian, TiffForm::bigTiff}) {
+    std::vector<std::vector<std::pair<int, int>>> orientations = {{{274, 6}, {274, 1}}, {{274, 1}, {274, 6}}};
+    for (int orientation = 0; orientation <= 9; ++orientation) orientations.push_back({{274, orientation}});
+    for (const auto& told : orientations) {
+      SCOPED_TRACE("form " + std::to_string(static_cast<int>(form)) + ", orientation " +
+                   std::to_string(told.front().second) + " of " + std::to_string(told.size()));
+      std::vector<std::pair<int, int>> entries = {{256, 40}, {257, 30}};
+      entries.insert(entries.end(), told.begin(), told.end());
+      const TemporaryPicture file(tiffWithEntries(form, 40, 30, entries), ".tif");
+      int width = 0, height = 0;
+      ASSERT_TRUE(headerSize(file.path(), width, height));
+      const Claimed decoded = openCvSize(file.path());
+      EXPECT_EQ(width, decoded.width);
+      EXPECT_EQ(height, decoded.height);
+      const bool turned = told.front().second >= 5 && told.front().second <= 8;
+      EXPECT_EQ(width, turned ? 30 : 40);
+    }
   }
 }
 
@@ -296,7 +319,7 @@ TEST(PictureHeader, NoSizeIsReadFromAnyOtherFile) {
       {"JPEG whose data comes before any frame header", std::string("\xFF\xD8\xFF\xDA\0\x02\xFF\xD9", 8)},
       {"JPEG cut in its frame header", jpegHeader(10, 10).substr(0, 25)},
       {"TIFF without a height", tiffHeader(true, 10, 10, true).substr(0, 22) + std::string(12, '\0')},
-      {"TIFF whose width is told twice over in one entry", tiffWithEntries(true, 4, 4, {{256, 4}, {257, 4}}).replace(14, 4,
+      {"TIFF whose width is told twice over in one entry", tiffWithEntries(TiffForm::littleEndian, 4, 4, {{256, 4}, {257, 4}}).replace(14, 4,
                                                                                                      littleEndian(2, 4))},
       {"PPM whose width goes beyond an int", "P6\n99999999999 3\n255\n"},
       {"PPM cut after its width", "P6\n12"},

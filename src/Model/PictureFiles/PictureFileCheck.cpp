@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "PictureFileWalk.h"
 #include "PictureHeader.h"
 #include "RegularFileRead.h"
 
@@ -17,18 +18,16 @@ std::string megabytes(double bytes) {
 
 // Walks the markers of a JPEG after its start marker: segments carry their
 // length, entropy-coded data runs until a marker other than a restart marker
-// or a stuffed 0xFF 0x00. `next` gives the file's next byte, or -1 at its
-// end. True when the end-of-image marker is reached.
-template <typename NextByte>
-bool jpegReachesItsEnd(NextByte next) {
-  int byte = next();
+// or a stuffed 0xFF 0x00. True when the end-of-image marker is reached.
+bool jpegReachesItsEnd(PictureFileWalk& walk) {
+  int byte = walk.next();
   for (;;) {
     if (byte < 0) return false;
     if (byte != 0xFF) {
-      byte = next();  // entropy-coded data
+      byte = walk.next();  // entropy-coded data
       continue;
     }
-    const int marker = next();
+    const int marker = walk.next();
     if (marker == 0xD9) return true;
     if (marker < 0) return false;
     if (marker == 0xFF) {
@@ -36,38 +35,56 @@ bool jpegReachesItsEnd(NextByte next) {
       continue;
     }
     if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-      byte = next();  // stuffing and restart markers carry no length
+      byte = walk.next();  // stuffing and restart markers carry no length
       continue;
     }
-    const int high = next();
-    const int low = high < 0 ? -1 : next();
+    const int high = walk.next();
+    const int low = high < 0 ? -1 : walk.next();
     if (low < 0) return false;
     const int length = (high << 8) | low;
-    if (length < 2) return false;
-    for (int skipped = 2; skipped < length; ++skipped)
-      if (next() < 0) return false;
-    byte = next();
+    if (length < 2 || !walk.skip(static_cast<std::uint64_t>(length - 2))) return false;
+    byte = walk.next();
   }
 }
 
-// For a JPEG, the length of `opened` as far as its end-of-image marker, read
-// block by block, or 0 when the file ends first or the marker lies beyond
-// its first `readUpTo` bytes; none for any other file.
-std::optional<std::uint64_t> jpegEnd(const Model::RegularFileRead& opened,
-                                     std::uint64_t readUpTo = UINT64_MAX) {
-  unsigned char block[65536];
-  std::size_t offset = 0, filled = 0, at = 0;
-  const auto next = [&]() -> int {
-    if (at == filled) {
-      offset += filled;
-      filled = offset < readUpTo ? opened.readAt(offset, reinterpret_cast<char*>(block), sizeof block) : 0;
-      at = 0;
-      if (filled == 0) return -1;
-    }
-    return block[at++];
-  };
-  if (next() != 0xFF || next() != 0xD8) return std::nullopt;
-  return jpegReachesItsEnd(next) ? offset + at : 0;
+// The big-endian number of the next four bytes, or -1 when the file ends.
+std::int64_t fourBytes(PictureFileWalk& walk) {
+  std::int64_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int byte = walk.next();
+    if (byte < 0) return -1;
+    value = value << 8 | byte;
+  }
+  return value;
+}
+
+// Walks the chunks of a PNG after its signature by their lengths, passing
+// over their data and checksums. True when the end chunk is passed whole.
+bool pngReachesItsEnd(PictureFileWalk& walk) {
+  constexpr std::int64_t endChunk = 0x49454E44;  // "IEND"
+  for (;;) {
+    const std::int64_t length = fourBytes(walk);
+    const std::int64_t type = fourBytes(walk);
+    if (length < 0 || type < 0 || !walk.skip(static_cast<std::uint64_t>(length) + 4)) return false;
+    if (type == endChunk) return true;
+  }
+}
+
+// For a JPEG, the length of `opened` as far as its end-of-image marker, or
+// 0 when the file ends first or the marker lies beyond its first `readUpTo`
+// bytes; none for any other file.
+std::optional<std::uint64_t> jpegEnd(const Model::RegularFileRead& opened, std::uint64_t readUpTo) {
+  PictureFileWalk walk(opened, readUpTo);
+  if (walk.next() != 0xFF || walk.next() != 0xD8) return std::nullopt;
+  return jpegReachesItsEnd(walk) ? walk.position() : 0;
+}
+
+// The same for a PNG, as far as its end chunk.
+std::optional<std::uint64_t> pngEnd(const Model::RegularFileRead& opened, std::uint64_t readUpTo) {
+  PictureFileWalk walk(opened, readUpTo);
+  for (const char signatureByte : {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'})
+    if (walk.next() != static_cast<unsigned char>(signatureByte)) return std::nullopt;
+  return pngReachesItsEnd(walk) ? walk.position() : 0;
 }
 
 // Why a picture of width x height pixels, taking `bytesPerPixel` each, may not
@@ -217,12 +234,13 @@ std::string PictureFileCheck::notRegularMessage(const std::string& path) {
 }
 
 bool PictureFileCheck::isComplete(const Model::RegularFileRead& opened) {
-  const std::optional<std::uint64_t> end = jpegEnd(opened);
+  const std::optional<std::uint64_t> end = jpegEnd(opened, UINT64_MAX);
   return !end || *end > 0;
 }
 
 std::uint64_t PictureFileCheck::decodedBytes(const Model::RegularFileRead& opened, std::uint64_t readUpTo) {
-  const std::optional<std::uint64_t> end = jpegEnd(opened, readUpTo);
+  std::optional<std::uint64_t> end = jpegEnd(opened, readUpTo);
+  if (!end) end = pngEnd(opened, readUpTo);
   return end && *end > 0 ? *end : opened.size();
 }
 

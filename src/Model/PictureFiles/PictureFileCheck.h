@@ -83,10 +83,11 @@ class PictureFileCheck {
   // `opened` is read from next is left as it is.
   static bool isComplete(const Model::RegularFileRead& opened);
   // How many bytes of the file `opened` its decoder reads at most: a JPEG's
-  // as far as its end-of-image marker, what follows being no part of the
-  // picture; every byte of any other file, or of a JPEG that never ends. A
-  // JPEG is looked through no further than its first `readUpTo` bytes:
-  // whether it ends later or never, it counts as every byte.
+  // as far as its end-of-image marker, a PNG's as far as its end chunk, what
+  // follows being no part of the picture; every byte of any other file, or
+  // of a JPEG or PNG that never ends. Such a file is looked through no
+  // further than its first `readUpTo` bytes (a PNG's chunks passed over by
+  // their lengths): whether it ends later or never, it counts as every byte.
   static std::uint64_t decodedBytes(const Model::RegularFileRead& opened, std::uint64_t readUpTo);
   // The message for a picture that isComplete refused.
   static std::string incompleteMessage(const std::string& path);

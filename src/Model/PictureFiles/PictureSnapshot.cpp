@@ -32,8 +32,8 @@ PictureSnapshot::PictureSnapshot(std::string path, std::uint64_t limitBytes) : p
     refusalReason = PictureFileCheck::otherFormatMessage(picturePath);
     return;
   }
-  // A JPEG whose end lies beyond the limit is refused for its length, so it
-  // is not looked through further.
+  // A JPEG or PNG whose end lies beyond the limit is refused for its length,
+  // so it is not looked through further.
   const std::uint64_t length = PictureFileCheck::decodedBytes(file, limitBytes);
   refusalReason = PictureFileCheck::lengthRefusal(picturePath, length, limitBytes);
   if (refusalReason.empty()) copyFrom(file, length);

@@ -11,10 +11,11 @@
 // that nobody can change afterwards (sealed against writing, growing and
 // shrinking), so that every check of the picture and its decoder read the
 // very same bytes, whatever happens to the file meanwhile. Only the bytes a
-// decoder may read are copied (a JPEG's as far as its end). Before a byte is
-// copied the file is refused at once when it is not a regular file
-// (RegularFileRead), when its first bytes tell a format the analyses do not
-// read, or when those bytes are more than the memory a picture may use.
+// decoder may read are copied (a JPEG's or a PNG's as far as its end).
+// Before a byte is copied the file is refused at once when it is not a
+// regular file (RegularFileRead), when its first bytes tell a format the
+// analyses do not read, or when those bytes are more than the memory a
+// picture may use.
 class PictureSnapshot {
  public:
   PictureSnapshot(std::string path, std::uint64_t limitBytes);

@@ -1,6 +1,7 @@
 #include "TiffHeader.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -10,6 +11,7 @@ constexpr std::uint64_t mostEntries = 4096;
 constexpr std::uint32_t widthTag = 256;
 constexpr std::uint32_t heightTag = 257;
 constexpr std::uint32_t compressionTag = 259;
+constexpr std::uint32_t orientationTag = 274;
 constexpr std::uint32_t tileWidthTag = 322;
 constexpr std::uint32_t tileLengthTag = 323;
 
@@ -104,9 +106,10 @@ HeaderVerdict TiffHeader::read(const PictureFileBytes& file, const PictureFileBy
     std::uint64_t value;  // the default of an entry not told
     bool seen;
   };
-  Entry read[] = {{widthTag, 0, false}, {heightTag, 0, false}, {compressionTag, 1, false},
-                  {tileWidthTag, 0, false}, {tileLengthTag, 0, false}};
-  Entry &width = read[0], &height = read[1], &compression = read[2], &tileWidth = read[3], &tileLength = read[4];
+  Entry read[] = {{widthTag, 0, false},     {heightTag, 0, false},     {compressionTag, 1, false},
+                  {orientationTag, 1, false}, {tileWidthTag, 0, false}, {tileLengthTag, 0, false}};
+  Entry &width = read[0], &height = read[1], &compression = read[2], &orientation = read[3], &tileWidth = read[4],
+        &tileLength = read[5];
   for (std::size_t at = 0; at < entryBytes; at += static_cast<std::size_t>(layout.entryBytes)) {
     const std::uint64_t tag = number(layout, entries, at, 2);
     for (Entry& entry : read) {
@@ -114,9 +117,10 @@ HeaderVerdict TiffHeader::read(const PictureFileBytes& file, const PictureFileBy
       entry.seen = true;
       if (entryValue(file, layout, entries, at, entry.value)) continue;
       // A compression libtiff cannot read fails the decode later; it only
-      // leaves the file's least length unknown here. A tile whose size
-      // cannot be read cannot be judged.
-      if (tag == compressionTag)
+      // leaves the file's least length unknown here. An orientation it
+      // cannot read is ignored. A tile whose size cannot be read cannot be
+      // judged.
+      if (tag == compressionTag || tag == orientationTag)
         entry.value = 0;
       else
         return HeaderVerdict::of(tag == widthTag || tag == heightTag ? HeaderVerdict::decoderRefuses
@@ -136,6 +140,12 @@ HeaderVerdict TiffHeader::read(const PictureFileBytes& file, const PictureFileBy
   if (tileWidth.seen || tileLength.seen) {
     reading.tileWidth = static_cast<std::uint32_t>(tileWidth.value != 0 ? tileWidth.value : width.value);
     reading.tileHeight = static_cast<std::uint32_t>(tileLength.value != 0 ? tileLength.value : height.value);
+  }
+  // The orientations whose rows are the picture's columns (5 to 8) come out
+  // of the decoder transposed, even when it is told to ignore the tag.
+  if (orientation.value >= 5 && orientation.value <= 8) {
+    std::swap(reading.width, reading.height);
+    std::swap(reading.tileWidth, reading.tileHeight);
   }
   return reading;
 }
