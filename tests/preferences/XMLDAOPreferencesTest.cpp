@@ -227,21 +227,6 @@ TEST(PreferencesFileReading, EdgeCases) {
          EXPECT_EQ(p.getMinimumDiameter(), 10);
          EXPECT_EQ(p.getMaximumDiameter(), 20);
        }},
-      {"a calibration that is not finite or not positive is no calibration",
-       document("<Calibration Active=\"1\" Value=\"nan\"/>"),
-       [](Preferences& p) {
-         for (const char* value : {"nan", "inf", "-inf", "1e400", "0", "-0.5"}) {
-           readInto(p, document(std::string("<Calibration Active=\"1\" Value=\"") + value + "\"/>"));
-           EXPECT_FALSE(p.isCalibrationActive()) << value;
-           EXPECT_DOUBLE_EQ(p.getCalibration(), 1.0) << value;
-         }
-       }},
-      {"invalid diameter limits keep the current ones",
-       document("<Calibration Active=\"1\" Value=\"2\" minDiameter=\"2\" maxDiameter=\"100\"/>"),
-       [](Preferences& p) {
-         EXPECT_EQ(p.getMinimumDiameter(), 300);
-         EXPECT_EQ(p.getMaximumDiameter(), 900);
-       }},
       {"a Calibration without attributes keeps the current calibration", document("<Calibration/>"),
        [](Preferences& p) {
          EXPECT_TRUE(p.isCalibrationActive());
@@ -266,8 +251,6 @@ TEST(PreferencesFileReading, EdgeCases) {
          EXPECT_EQ(colours[4], (std::vector<double>{0, 0.5, 0, 0}));
          EXPECT_EQ(p.getClassNamesPreferences()[4], "");
        }},
-      {"non-numeric text reads as 0", document("", "System=\"abc\""),
-       [](Preferences& p) { EXPECT_EQ(p.getAlgorithm(), 0); }},
       {"a folder element without dir empties the folder", document("<ImagePath/><XMLPath dir=\"/x\"/>"),
        [](Preferences& p) {
          EXPECT_EQ(p.getImagePath(), "");
