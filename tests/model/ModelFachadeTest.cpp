@@ -219,7 +219,7 @@ std::string withValue(const std::string& text, const std::string& element, const
 // A value that is no number of its attribute's kind refuses the program's
 // own file as a malformed file is refused: no setting changes, and the
 // reason names the attribute and its element. The same file with good
-// values, decimal commas among them, applies whole.
+// values, decimal commas and a bare leading point among them, applies whole.
 TEST(PreferencesFileNumbers, AValueThatIsNoNumberOfItsKindRefusesTheWholeFile) {
   const std::vector<std::string> notNumbers = {"abc", "", "12abc", "nan", "inf", "-inf", "1e400", "--1"};
   for (const ProgramProfile* profile : {&ProgramProfile::lumora(), &ProgramProfile::cavitra()}) {
@@ -261,6 +261,7 @@ TEST(PreferencesFileNumbers, AValueThatIsNoNumberOfItsKindRefusesTheWholeFile) {
     std::string good = withValue(own, "Calibration", "Value", "0,25");
     good = withValue(good, "RegionPreference", "green", "0,5");
     good = withValue(good, "PointPreference", "width", "3");
+    good = withValue(good, "PointPreference", "alpha", ".5");
     writeFileText(path("good.xml"), good);
     EXPECT_EQ(model.readPreferencesXMLFile(path("good.xml")), "");
     EXPECT_TRUE(model.isCalibrationActive());
@@ -268,6 +269,7 @@ TEST(PreferencesFileNumbers, AValueThatIsNoNumberOfItsKindRefusesTheWholeFile) {
     EXPECT_EQ(model.getPreferences()->getMinimumDiameter(), 300);
     EXPECT_EQ(model.get_image_folder(), "/home");
     EXPECT_DOUBLE_EQ(model.getPreferences()->getRegionPreferences()[2], 0.5);
+    EXPECT_DOUBLE_EQ(model.getPreferences()->getPointPreferences()[3], 0.5);
     EXPECT_DOUBLE_EQ(model.getPreferences()->getPointPreferences()[4], 3);
   }
   ProgramProfile::select(ProgramProfile::lumora());

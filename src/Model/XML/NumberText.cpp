@@ -93,14 +93,12 @@ std::optional<double> wholeReal(const std::string& text) {
   std::string pointed = text;
   std::replace(pointed.begin(), pointed.end(), ',', '.');
   bool negative = false;
-  const char* begin = skipLead(pointed.data(), pointed.data() + pointed.size(), negative);
-  if (signedTwice(begin, pointed.data() + pointed.size())) return std::nullopt;
-  // from_chars rejects a bare leading point (".5"), which a number may have.
-  const std::string digits = (*begin == '.' ? "0" : "") + std::string(begin);
-  const char* end = digits.data() + digits.size();
+  const char* end = pointed.data() + pointed.size();
+  const char* begin = skipLead(pointed.data(), end, negative);
+  if (signedTwice(begin, end)) return std::nullopt;
   double value = 0.0;
-  const auto result = std::from_chars(digits.data(), end, value, std::chars_format::general);
-  if (digits.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+  const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+  if (begin == end || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
   return negative ? -value : value;
 }
 
