@@ -83,16 +83,17 @@ double realNumber(const Glib::ustring& element, const xmlpp::SaxParser::Attribut
   return *value;
 }
 
-constexpr int anyInt = std::numeric_limits<int>::max();
-constexpr double anyReal = std::numeric_limits<double>::max();
+constexpr int smallestInt = std::numeric_limits<int>::min();
+constexpr int largestInt = std::numeric_limits<int>::max();
+constexpr double smallestPositive = std::numeric_limits<double>::denorm_min();
+constexpr double largestReal = std::numeric_limits<double>::max();
 // The smallest diameter limit the settings take, in pixels.
 constexpr int smallestDiameter = 3;
-// A line narrower than the narrowest the dialogs offer would not show.
+// The narrowest line the dialogs offer.
 constexpr double narrowestLine = 1.0;
-const std::string colourKind = "a number from 0 to 1";
 
 double colourComponent(const Glib::ustring& element, const xmlpp::SaxParser::Attribute& attribute) {
-  return realNumber(element, attribute, 0.0, 1.0, colourKind);
+  return realNumber(element, attribute, 0.0, 1.0, "a number from 0 to 1");
 }
 
 }  // namespace
@@ -190,7 +191,7 @@ void XMLDAOPreferences::on_start_element(const Glib::ustring& name, const Attrib
   if (name == "Preferences") {
     for (const auto& attribute : attributes)
       if (attribute.name == "System")
-        pref->setAlgorithm(wholeNumber(name, attribute, std::numeric_limits<int>::min(), anyInt, "a whole number"));
+        pref->setAlgorithm(wholeNumber(name, attribute, smallestInt, largestInt, "a whole number"));
   } else if (name == "Calibration") {
     readCalibration(attributes);
   } else if (name == "ImagePath" || name == "XMLPath" || name == "CSVPath") {
@@ -228,12 +229,11 @@ void XMLDAOPreferences::readCalibration(const AttributeList& attributes) {
     if (attribute.name == "Active") {
       active = wholeNumber(element, attribute, 0, 1, "0 or 1");
     } else if (attribute.name == "Value") {
-      value = realNumber(element, attribute, std::numeric_limits<double>::denorm_min(), anyReal,
-                         "a number above 0");
+      value = realNumber(element, attribute, smallestPositive, largestReal, "a number above 0");
     } else if (attribute.name == "minDiameter") {
-      minDiameter = wholeNumber(element, attribute, smallestDiameter, anyInt, "a whole number of 3 or more");
+      minDiameter = wholeNumber(element, attribute, smallestDiameter, largestInt, "a whole number of 3 or more");
     } else if (attribute.name == "maxDiameter") {
-      maxDiameter = wholeNumber(element, attribute, smallestDiameter, anyInt, "a whole number of 3 or more");
+      maxDiameter = wholeNumber(element, attribute, smallestDiameter, largestInt, "a whole number of 3 or more");
       maxGiven = true;
     }
   }
@@ -256,7 +256,7 @@ std::vector<double> XMLDAOPreferences::readStyle(const Glib::ustring& element, c
     if (colourIndex(attribute.name) >= 0) {
       style.push_back(colourComponent(element, attribute));
     } else if (attribute.name == "width") {
-      realNumber(element, attribute, narrowestLine, anyReal, "a number of 1 or more");
+      realNumber(element, attribute, narrowestLine, largestReal, "a number of 1 or more");
       style.push_back(NumberText::toDoubleNoComma(attribute.value.raw()));
     }
   }
