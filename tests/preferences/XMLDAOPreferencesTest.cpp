@@ -273,6 +273,33 @@ TEST(PreferencesFileReading, EdgeCases) {
   }
 }
 
+// Style values fill the entries in attribute order, so a value must suit the
+// entry it fills; a file that read otherwise would be written back with a
+// value no file may hold. A width stops at a decimal comma, and what it
+// keeps must suit too.
+TEST(PreferencesFileReading, AStyleValueMustSuitTheEntryItFills) {
+  const struct {
+    const char* what;
+    const char* style;
+  } cases[] = {
+      {"a width in the alpha entry", "<PointPreference blue=\"0\" red=\"1\" alpha=\"1\" width=\"5\"/>"},
+      {"a width that stops at its comma below 1",
+       "<PointPreference blue=\"0\" red=\"1\" green=\"0\" alpha=\"1\" width=\"0,9e1\"/>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Preferences p;
+    try {
+      readInto(p, document(c.style));
+      ADD_FAILURE() << "the file was read";
+    } catch (const xmlpp::exception& error) {
+      EXPECT_NE(std::string(error.what()).find("the attribute width of the element PointPreference"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 TEST_F(PreferencesFile, AShortProblemListIsWrittenBackWithOneProblemPerKey) {
   Preferences p;
   readInto(p, document(fourClasses + problems(3, {1})));

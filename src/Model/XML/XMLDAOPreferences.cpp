@@ -92,9 +92,7 @@ constexpr int smallestDiameter = 3;
 // The narrowest line the dialogs offer.
 constexpr double narrowestLine = 1.0;
 
-double colourComponent(const Glib::ustring& element, const xmlpp::SaxParser::Attribute& attribute) {
-  return realNumber(element, attribute, 0.0, 1.0, "a number from 0 to 1");
-}
+const std::string colourKind = "a number from 0 to 1";
 
 }  // namespace
 
@@ -248,17 +246,21 @@ void XMLDAOPreferences::readCalibration(const AttributeList& attributes) {
 }
 
 std::vector<double> XMLDAOPreferences::readStyle(const Glib::ustring& element, const AttributeList& attributes) {
-  // Values are taken in the order the attributes appear. The width is judged
-  // with a decimal comma read as a point but, as it always has been, taken
-  // only up to the comma.
+  // Values are taken in the order the attributes appear, and each must suit
+  // the entry it fills: a colour component or the line width.
   std::vector<double> style;
   for (const auto& attribute : attributes) {
-    if (colourIndex(attribute.name) >= 0) {
-      style.push_back(colourComponent(element, attribute));
-    } else if (attribute.name == "width") {
-      realNumber(element, attribute, narrowestLine, largestReal, "a number of 1 or more");
-      style.push_back(NumberText::toDoubleNoComma(attribute.value.raw()));
-    }
+    const bool colour = colourIndex(attribute.name) >= 0;
+    if (!colour && attribute.name != "width") continue;
+    // A colour reads a decimal comma as a point; a width, as it always has,
+    // stops at the comma, though the whole text must be a number.
+    const std::string text = attribute.value.raw();
+    const std::optional<double> number = NumberText::wholeReal(text);
+    const double value = colour ? number.value_or(0.0) : NumberText::toDoubleNoComma(text);
+    const bool fillsWidth = style.size() == colourNames.size();
+    const bool suits = number && (fillsWidth ? value >= narrowestLine : value >= 0.0 && value <= 1.0);
+    if (!suits) refuse(element, attribute.name, fillsWidth ? "a number of 1 or more" : colourKind);
+    style.push_back(value);
   }
   return style;
 }
@@ -276,7 +278,7 @@ void XMLDAOPreferences::readCategory(const AttributeList& attributes) {
   for (const auto& attribute : attributes) {
     const int index = colourIndex(attribute.name);
     if (index >= 0)
-      colour[index] = colourComponent("CategoryPreferences", attribute);
+      colour[index] = realNumber("CategoryPreferences", attribute, 0.0, 1.0, colourKind);
     else if (attribute.name == "type")
       type = attribute.value.raw();
   }
