@@ -1,6 +1,7 @@
 #include "ControllerFachade.h"
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 
 #include "DirTools.h"
@@ -38,12 +39,14 @@ void ControllerFachade::loadPreferences(int /*algorithm*/) {
     return;
   }
   const std::string dir = home + "/" + name;
+  const std::string file = dir + "/preferences.xml";
   std::cout << " Directory: " << dir << std::endl;
   if (tools.existDir(dir)) {
-    const std::string file = dir + "/preferences.xml";
     std::cout << "Preferences file: " << file << std::endl;
     if (tools.existFile(file)) {
-      readSettingsFile(file);
+      // A refused file leaves the settings of a first start, whose species
+      // needs what a first start puts in the folder.
+      if (!readSettingsFile(file)) seedSettingsFolder(tools);
       return;
     }
   } else if (tools.createDir(dir)) {
@@ -52,22 +55,34 @@ void ControllerFachade::loadPreferences(int /*algorithm*/) {
   // A program that ships no default settings runs on its defaults until the
   // user saves preferences.
   if (!ProgramProfile::current().seedsSettingsFolder) return;
-  // Species "A" needs its folder before its default classifiers can go in,
-  // also after a reset left the settings folder empty.
-  if (!tools.existDir(dir + "/A") && tools.createDir(dir + "/A")) std::cout << "Dir A creado" << std::endl;
-  tools.copyFiles(name);
-  const std::string file = dir + "/preferences.xml";
+  seedSettingsFolder(tools);
   std::cout << "File preferences: " << file << std::endl;
   readSettingsFile(file);
 }
 
-void ControllerFachade::readSettingsFile(const std::string& file) {
+void ControllerFachade::seedSettingsFolder(const DirTools& tools) {
+  if (!ProgramProfile::current().seedsSettingsFolder) return;
+  const std::string name = getPreferences()->getPreferencesDir();
+  const std::string species = tools.getHomePath() + "/" + name + "/A";
+  // Species "A" needs its folder before its default classifiers can go in,
+  // also after a reset left the settings folder empty.
+  if (!tools.existDir(species) && tools.createDir(species)) std::cout << "Dir A creado" << std::endl;
+  tools.copyFiles(name);
+}
+
+bool ControllerFachade::readSettingsFile(const std::string& file) {
   const std::string refusal = fm->readPreferencesXMLFile(file);
-  // The program starts all the same, on the settings it has, and says why.
-  if (!refusal.empty())
-    showMessage("The preferences file " + file + " cannot be read: " + refusal +
-                ". The program goes on with its default preferences.");
+  // The program starts all the same, on the settings a first start has, and
+  // says why and how to have the file in force again.
+  if (!refusal.empty()) {
+    fm->useFirstStartPreferences();
+    showPreferencesRefusal(file, refusal,
+                           "The program goes on with its default preferences. To have your own in force again, "
+                           "mend that file and start the program again; or remove it, start the program again "
+                           "and set your preferences anew.");
+  }
   setCalibrationPanel();
+  return refusal.empty();
 }
 
 void ControllerFachade::removePreferences() {
@@ -84,6 +99,12 @@ void ControllerFachade::removePreferences() {
 void ControllerFachade::showMessage(std::string text) {
   const int response = runMessageBox(getMainWindow(), "Information", text, Gtk::MESSAGE_INFO, Gtk::BUTTONS_OK);
   if (response != Gtk::RESPONSE_OK) std::cout << "Unexpected response!" << std::endl;
+}
+
+void ControllerFachade::showPreferencesRefusal(const std::string& file, const std::string& refusal,
+                                               const std::string& wayBack) {
+  const std::string absolute = std::filesystem::absolute(file).lexically_normal().string();
+  showMessage("The preferences file " + absolute + " cannot be read: " + refusal + ". " + wayBack);
 }
 
 int ControllerFachade::showMessageCancelQuit(std::string text) {

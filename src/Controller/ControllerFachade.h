@@ -18,6 +18,7 @@ class ViewFachade;
 class Preferences;
 class ImageClass;
 class baseShape;
+class DirTools;
 
 // The meeting point of view and model: the view side asks it for the main
 // window, message boxes, the current settings and image, panel refreshes and
@@ -39,6 +40,10 @@ class ControllerFachade {
   void removePreferences();
 
   void showMessage(std::string text);
+  // Says that the preferences file `file` was refused and why, naming it by
+  // its absolute path, then `wayBack`: the settings now in force and how to
+  // have the file in force.
+  void showPreferencesRefusal(const std::string& file, const std::string& refusal, const std::string& wayBack);
   // OK/Cancel question; 1 for OK, 0 otherwise.
   int showMessageCancelQuit(std::string text);
 
@@ -82,9 +87,14 @@ class ControllerFachade {
   void resetPreferences();
 
  private:
-  // Reads the settings folder's preferences file; one that cannot be read
-  // leaves the defaults and is reported.
-  void readSettingsFile(const std::string& file);
+  // Reads the settings folder's preferences file; false when it cannot be
+  // read, which leaves the settings of a first start in force and is
+  // reported with the way to have the file in force again.
+  bool readSettingsFile(const std::string& file);
+  // Gives a seeding program's settings folder what a first start gives it:
+  // the shipped preferences file and the default classifiers of species
+  // "A"; files already there are kept.
+  void seedSettingsFolder(const DirTools& tools);
 
   // Declared model first so the view, whose parts hold pointers into the
   // model's settings and image, is destroyed first.

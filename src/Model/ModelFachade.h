@@ -52,6 +52,9 @@ class ModelFachade {
   // Brings the current settings back to their defaults, in place, so every
   // holder of the settings pointer sees the reset.
   void createPreferences();
+  // The same with the settings of a first start: those of the preferences
+  // file the program ships, which names and selects a species if it has one.
+  void useFirstStartPreferences() { preferences->resetToFirstStart(); }
 
   Preferences* getPreferences() { return preferences; }
   void setPreferences(Preferences* p) { preferences = p; }

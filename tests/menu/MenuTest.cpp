@@ -255,12 +255,7 @@ TEST_F(MenuTest, TrainingDialogTrainsTheChosenSpeciesAndItsClassifiersClassifyAt
        ScriptedUser::click("TrainClassifier", "OkButton"),
        ScriptedUser::waitFor([] { return visibleWindowById("TrainClassifier") == nullptr; }),
        // The start picture's cells, detected and classified from the menu.
-       ScriptedUser::later([&] {
-         findById<Gtk::Button>(mainWindow(), "buttonRun")->clicked();
-         findById<Gtk::MenuItem>(mainWindow(), "Classify")->activate();
-         for (baseShape* shape : canvas()->getPolygonsNew())
-           if (shape->getVisible()) classes.push_back(shape->getClase());
-       }),
+       detectAndClassify(classes),
        // The classes are dropped with the program.
        ScriptedUser::waitFor([&] { return !classes.empty(); }), choose("exit"),
        answerUnsavedQuestion(UnsavedWorkQuestion::discardResponse)});

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "FileText.h"
 #include "ModelFachade.h"
+#include "ProgramProfile.h"
 #include "TemporaryHome.h"
 #include "circleShape.h"
 
@@ -172,6 +175,104 @@ TEST_F(ModelFachadeTest, APreferencesFileThatIsNotReadWholeChangesNoSetting) {
     ASSERT_TRUE(model.writePreferences(path("after.xml")));
     EXPECT_EQ(readFileText(path("after.xml")), before);
   }
+}
+
+// The numeric attributes of a preferences file and values out of range for
+// each; every one of them also meets text, NaN and infinities.
+struct NumericAttribute {
+  std::string element;
+  std::string attribute;
+  std::vector<std::string> outOfRange;
+};
+
+std::vector<NumericAttribute> numericAttributes() {
+  std::vector<NumericAttribute> numeric = {
+      {"Preferences", "System", {"1.5", "99999999999"}},
+      {"Calibration", "Active", {"2", "-1", "0.5"}},
+      {"Calibration", "Value", {"0", "-0.5", "-1"}},
+      // The file holds the limits 300 and 900: a maximum not above the
+      // minimum is out of range.
+      {"Calibration", "minDiameter", {"2", "-5", "12.5", "99999999999"}},
+      {"Calibration", "maxDiameter", {"300", "299", "2", "-900"}},
+  };
+  for (const char* element : {"PointPreference", "CirclePreference", "RegionPreference", "CategoryPreferences"}) {
+    for (const char* component : {"blue", "red", "green", "alpha"})
+      numeric.push_back({element, component, {"-0.1", "1.5", "1,5"}});
+  }
+  for (const char* element : {"PointPreference", "CirclePreference", "RegionPreference"})
+    numeric.push_back({element, "width", {"0", "-1", "0.5", "2,5,3"}});
+  return numeric;
+}
+
+// `text` with the value of the first `attribute` of the first `element`
+// replaced; empty when the text has no such attribute.
+std::string withValue(const std::string& text, const std::string& element, const std::string& attribute,
+                      const std::string& value) {
+  const std::size_t tag = text.find("<" + element + " ");
+  if (tag == std::string::npos) return "";
+  const std::size_t start = text.find(" " + attribute + "=\"", tag);
+  if (start == std::string::npos || start > text.find('>', tag)) return "";
+  const std::size_t from = start + attribute.size() + 3;
+  return text.substr(0, from) + value + text.substr(text.find('"', from));
+}
+
+// A value that is no number of its attribute's kind refuses the program's
+// own file as a malformed file is refused: no setting changes, and the
+// reason names the attribute and its element. The same file with good
+// values, decimal commas and a bare leading point among them, applies whole.
+TEST(PreferencesFileNumbers, AValueThatIsNoNumberOfItsKindRefusesTheWholeFile) {
+  const std::vector<std::string> notNumbers = {"abc", "", "12abc", "nan", "inf", "-inf", "1e400", "--1"};
+  for (const ProgramProfile* profile : {&ProgramProfile::lumora(), &ProgramProfile::cavitra()}) {
+    SCOPED_TRACE(profile->programName);
+    ProgramProfile::select(*profile);
+    TemporaryHome temp;
+    const auto path = [&temp](const std::string& name) { return (temp.work() / name).string(); };
+    Model::ModelFachade model;
+    model.setCalibration(0.5);
+    model.getPreferences()->setDiameters(300, 900);
+    ASSERT_TRUE(model.writePreferences(path("own.xml")));
+    const std::string own = readFileText(path("own.xml"));
+    model.setCalibrationActive(false);
+    model.set_image_folder("/before");
+    ASSERT_TRUE(model.writePreferences(path("before.xml")));
+    const std::string before = readFileText(path("before.xml"));
+
+    int attributesMet = 0;
+    for (const NumericAttribute& numeric : numericAttributes()) {
+      if (withValue(own, numeric.element, numeric.attribute, "0").empty()) continue;
+      ++attributesMet;
+      std::vector<std::string> bad = notNumbers;
+      bad.insert(bad.end(), numeric.outOfRange.begin(), numeric.outOfRange.end());
+      for (const std::string& value : bad) {
+        SCOPED_TRACE(numeric.element + " " + numeric.attribute + "=\"" + value + "\"");
+        writeFileText(path("bad.xml"), withValue(own, numeric.element, numeric.attribute, value));
+        const std::string refusal = model.readPreferencesXMLFile(path("bad.xml"));
+        EXPECT_NE(refusal.find("the attribute " + numeric.attribute + " of the element " + numeric.element + " "),
+                  std::string::npos)
+            << refusal;
+        ASSERT_TRUE(model.writePreferences(path("after.xml")));
+        EXPECT_EQ(readFileText(path("after.xml")), before);
+      }
+    }
+    // Lumora's file holds class colours besides the three styles; Cavitra's
+    // has no classes.
+    EXPECT_EQ(attributesMet, profile == &ProgramProfile::lumora() ? 24 : 20);
+
+    std::string good = withValue(own, "Calibration", "Value", "0,25");
+    good = withValue(good, "RegionPreference", "green", "0,5");
+    good = withValue(good, "PointPreference", "width", "3");
+    good = withValue(good, "PointPreference", "alpha", ".5");
+    writeFileText(path("good.xml"), good);
+    EXPECT_EQ(model.readPreferencesXMLFile(path("good.xml")), "");
+    EXPECT_TRUE(model.isCalibrationActive());
+    EXPECT_DOUBLE_EQ(model.getCalibration(), 0.25);
+    EXPECT_EQ(model.getPreferences()->getMinimumDiameter(), 300);
+    EXPECT_EQ(model.get_image_folder(), "/home");
+    EXPECT_DOUBLE_EQ(model.getPreferences()->getRegionPreferences()[2], 0.5);
+    EXPECT_DOUBLE_EQ(model.getPreferences()->getPointPreferences()[3], 0.5);
+    EXPECT_DOUBLE_EQ(model.getPreferences()->getPointPreferences()[4], 3);
+  }
+  ProgramProfile::select(ProgramProfile::lumora());
 }
 
 TEST_F(ModelFachadeTest, FailedSaveIsReported) {

@@ -227,21 +227,6 @@ TEST(PreferencesFileReading, EdgeCases) {
          EXPECT_EQ(p.getMinimumDiameter(), 10);
          EXPECT_EQ(p.getMaximumDiameter(), 20);
        }},
-      {"a calibration that is not finite or not positive is no calibration",
-       document("<Calibration Active=\"1\" Value=\"nan\"/>"),
-       [](Preferences& p) {
-         for (const char* value : {"nan", "inf", "-inf", "1e400", "0", "-0.5"}) {
-           readInto(p, document(std::string("<Calibration Active=\"1\" Value=\"") + value + "\"/>"));
-           EXPECT_FALSE(p.isCalibrationActive()) << value;
-           EXPECT_DOUBLE_EQ(p.getCalibration(), 1.0) << value;
-         }
-       }},
-      {"invalid diameter limits keep the current ones",
-       document("<Calibration Active=\"1\" Value=\"2\" minDiameter=\"2\" maxDiameter=\"100\"/>"),
-       [](Preferences& p) {
-         EXPECT_EQ(p.getMinimumDiameter(), 300);
-         EXPECT_EQ(p.getMaximumDiameter(), 900);
-       }},
       {"a Calibration without attributes keeps the current calibration", document("<Calibration/>"),
        [](Preferences& p) {
          EXPECT_TRUE(p.isCalibrationActive());
@@ -266,8 +251,6 @@ TEST(PreferencesFileReading, EdgeCases) {
          EXPECT_EQ(colours[4], (std::vector<double>{0, 0.5, 0, 0}));
          EXPECT_EQ(p.getClassNamesPreferences()[4], "");
        }},
-      {"non-numeric text reads as 0", document("", "System=\"abc\""),
-       [](Preferences& p) { EXPECT_EQ(p.getAlgorithm(), 0); }},
       {"a folder element without dir empties the folder", document("<ImagePath/><XMLPath dir=\"/x\"/>"),
        [](Preferences& p) {
          EXPECT_EQ(p.getImagePath(), "");
@@ -287,6 +270,33 @@ TEST(PreferencesFileReading, EdgeCases) {
     readInto(p, c.xml);
     c.check(p);
     EXPECT_EQ(p.getProblemNames().size(), p.getProblemsClaves().size());
+  }
+}
+
+// Style values fill the entries in attribute order, so a value must suit the
+// entry it fills; a file that read otherwise would be written back with a
+// value no file may hold. A width stops at a decimal comma, and what it
+// keeps must suit too.
+TEST(PreferencesFileReading, AStyleValueMustSuitTheEntryItFills) {
+  const struct {
+    const char* what;
+    const char* style;
+  } cases[] = {
+      {"a width in the alpha entry", "<PointPreference blue=\"0\" red=\"1\" alpha=\"1\" width=\"5\"/>"},
+      {"a width that stops at its comma below 1",
+       "<PointPreference blue=\"0\" red=\"1\" green=\"0\" alpha=\"1\" width=\"0,9e1\"/>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Preferences p;
+    try {
+      readInto(p, document(c.style));
+      ADD_FAILURE() << "the file was read";
+    } catch (const xmlpp::exception& error) {
+      EXPECT_NE(std::string(error.what()).find("the attribute width of the element PointPreference"),
+                std::string::npos)
+          << error.what();
+    }
   }
 }
 

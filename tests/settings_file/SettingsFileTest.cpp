@@ -1,8 +1,11 @@
 // Each program, started as a user starts it, meets a preferences file that is
 // a pipe nobody writes to: in its settings folder at start, and chosen with
-// Load preferences file. It never opens the pipe, keeps the settings it has
-// and says why. A settings file of a gigabyte is refused as soon, unread, and
-// one the XML parser gives up on midway changes no setting either.
+// Load preferences file. It never opens the pipe and says why: at start it
+// goes on with the settings of a first start (Lumora's species "A" among
+// them) and says how to have the file in force again; a loaded file changes
+// no setting. A settings file of a gigabyte is refused as soon, unread, and
+// one the XML parser gives up on midway, or that holds a value that is no
+// number of its kind, is refused whole too.
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
@@ -17,12 +20,15 @@
 #include <vector>
 
 #include "ControllerFachade.h"
+#include "EnvironmentSetting.h"
 #include "FileText.h"
 #include "Preferences.h"
 #include "ScriptedUser.h"
 #include "StartedProgramFiles.h"
 #include "StartedProgramTest.h"
+#include "UnsavedWorkQuestion.h"
 #include "WatchedPipe.h"
+#include "WidgetById.h"
 
 namespace {
 
@@ -44,22 +50,44 @@ const struct {
      "<Preferences System=\"10\">" + calibration + "<ImagePath dir=\"/elsewhere\"></XMLPath></Preferences>"},
 };
 
-// What a refused settings file must leave as it was.
+// What a refused settings file must leave as it was, or set as a first start
+// sets it.
 struct Settings {
   bool calibrationActive = false;
   double calibration = 0;
   int minimumDiameter = 0;
   std::string imageFolder;
+  int species = -1;
+  std::string speciesName;
   bool operator==(const Settings& o) const {
     return calibrationActive == o.calibrationActive && calibration == o.calibration &&
-           minimumDiameter == o.minimumDiameter && imageFolder == o.imageFolder;
+           minimumDiameter == o.minimumDiameter && imageFolder == o.imageFolder && species == o.species &&
+           speciesName == o.speciesName;
   }
 };
 
-Settings settingsOf(const Preferences& preferences) {
-  return {preferences.isCalibrationActive(), preferences.getCalibration(), preferences.getMinimumDiameter(),
-          preferences.getImagePath()};
+Settings settingsOf(Preferences& preferences) {
+  const int species = preferences.getValidProblemActive();
+  return {preferences.isCalibrationActive(),
+          preferences.getCalibration(),
+          preferences.getMinimumDiameter(),
+          preferences.getImagePath(),
+          species,
+          species < 0 ? "" : preferences.getProblemNames()[species]};
 }
+
+// The settings of a first start: those of the preferences file the program
+// ships, if it ships one.
+Settings firstStartSettings() {
+  Preferences preferences;
+  preferences.resetToFirstStart();
+  return settingsOf(preferences);
+}
+
+// What the message on a settings file refused at start ends with.
+const std::string wayBackAtStart =
+    ". The program goes on with its default preferences. To have your own in force again, mend that file and start "
+    "the program again; or remove it, start the program again and set your preferences anew.";
 
 class SettingsFileTest : public StartedProgramTest {
  protected:
@@ -88,9 +116,9 @@ TEST_F(SettingsFileTest, APipeInTheSettingsFolderStartsTheProgramOnItsDefaultsAn
   EXPECT_EQ(run({recordSettings(atStart), choose("exit")}), 0);
 
   EXPECT_EQ(pipe.readersLetGo(), 0) << "the program opened the pipe";
-  EXPECT_TRUE(atStart == settingsOf(Preferences()));
-  EXPECT_TRUE(said("The preferences file " + pipe.path().string() +
-                   " cannot be read: it is not a regular file. The program goes on with its default preferences."))
+  EXPECT_TRUE(atStart == firstStartSettings());
+  EXPECT_TRUE(said("The preferences file " + pipe.path().string() + " cannot be read: it is not a regular file" +
+                   wayBackAtStart))
       << testing::PrintToString(messages);
 }
 
@@ -103,10 +131,11 @@ TEST_F(SettingsFileTest, AHugeSettingsFileStartsTheProgramOnItsDefaultsAndSaysWh
   Settings atStart;
   EXPECT_EQ(run({recordSettings(atStart), choose("exit")}), 0);
 
-  EXPECT_TRUE(atStart == settingsOf(Preferences()));
+  EXPECT_TRUE(atStart == firstStartSettings());
   EXPECT_TRUE(said("The preferences file " + file.string() +
                    " cannot be read: it is larger than 64 MiB, far larger than any preferences file the program "
-                   "writes. The program goes on with its default preferences."))
+                   "writes" +
+                   wayBackAtStart))
       << testing::PrintToString(messages);
 }
 
@@ -117,11 +146,25 @@ TEST_F(SettingsFileTest, AMalformedSettingsFileStartsTheProgramOnItsDefaultsAndS
   Settings atStart;
   EXPECT_EQ(run({recordSettings(atStart), choose("exit")}), 0);
 
-  EXPECT_TRUE(atStart == settingsOf(Preferences()));
+  EXPECT_TRUE(atStart == firstStartSettings());
   EXPECT_TRUE(said("The preferences file " + file.string() +
                    " cannot be read: Document not well-formed. Line 1, column 118 (fatal): Opening and ending tag "
-                   "mismatch: oops line 0 and Preferences. The program goes on with its default preferences."))
+                   "mismatch: oops line 0 and Preferences" +
+                   wayBackAtStart))
       << testing::PrintToString(messages);
+}
+
+// A home folder given relative to the working folder still has the refused
+// file named by its absolute path, which the user can find it by.
+TEST_F(SettingsFileTest, ARefusedSettingsFileUnderARelativeHomeIsNamedByItsAbsolutePath) {
+  const EnvironmentSetting noHomePath("HOMEPATH", "");
+  const EnvironmentSetting relativeHome("HOME", fs::relative(temp.home(), temp.work()).string());
+  fs::create_directories(settingsFolder());
+  const fs::path file = settingsFolder() / "preferences.xml";
+  writeFileText(file, "");
+  EXPECT_EQ(run({choose("exit")}), 0);
+
+  EXPECT_TRUE(said("The preferences file " + file.string() + " cannot be read: ")) << testing::PrintToString(messages);
 }
 
 TEST_F(SettingsFileTest, LoadingAMalformedSettingsFileSaysSoAndChangesNoSetting) {
@@ -156,8 +199,45 @@ TEST_F(SettingsFileTest, LoadingAPipeSaysSoAndChangesNoSetting) {
 
   EXPECT_EQ(pipe.readersLetGo(), 0) << "the program opened the pipe";
   EXPECT_TRUE(after == before);
-  EXPECT_TRUE(said("The preferences file " + pipe.path().string() + " cannot be read: it is not a regular file."))
+  EXPECT_TRUE(said("The preferences file " + pipe.path().string() +
+                   " cannot be read: it is not a regular file. The preferences in force are unchanged. To have that "
+                   "file in force, mend it and load it again."))
       << testing::PrintToString(messages);
+}
+
+// The user's own file, with a diameter that is no number, in a settings
+// folder that holds nothing else: Lumora starts on the settings of a first
+// start, whose species "A" classifies at once with the default classifiers
+// the folder receives, and Apply in the preferences dialog writes "A" named
+// and selected.
+TEST_F(SettingsFileTest, AFileWithAValueThatIsNoNumberStartsLumoraWithSpeciesAUsable) {
+  if (std::string(startedProgram) != "lumora") GTEST_SKIP() << "only Lumora installs a species";
+  fs::create_directories(settingsFolder());
+  const fs::path file = settingsFolder() / "preferences.xml";
+  writeFileText(file, "<Preferences System=\"10\"><Calibration Active=\"1\" Value=\"7.5\" minDiameter=\"abc\" "
+                      "maxDiameter=\"800\"/></Preferences>");
+  Settings atStart;
+  std::vector<int> classes;
+  EXPECT_EQ(run({recordSettings(atStart), detectAndClassify(classes),
+                 ScriptedUser::waitFor([&] { return !classes.empty(); }), choose("preferences"),
+                 ScriptedUser::waitFor([] { return visibleWindowById("windowPreferences") != nullptr; }),
+                 ScriptedUser::click("windowPreferences", "applyButton"),
+                 ScriptedUser::waitFor([] { return visibleWindowById("windowPreferences") == nullptr; }),
+                 choose("exit"), answerUnsavedQuestion(UnsavedWorkQuestion::discardResponse)}),
+            0);
+
+  EXPECT_EQ(atStart.species, 0);
+  EXPECT_EQ(atStart.speciesName, "A");
+  EXPECT_TRUE(said("The preferences file " + file.string() +
+                   " cannot be read: the attribute minDiameter of the element Calibration is not a whole number of "
+                   "3 or more" +
+                   wayBackAtStart))
+      << testing::PrintToString(messages);
+  EXPECT_TRUE(said("Configuration of classifiers of species A has been loaded")) << testing::PrintToString(messages);
+  ASSERT_FALSE(classes.empty());
+  for (int clase : classes) EXPECT_GE(clase, 1);
+  EXPECT_NE(readFileText(file).find("<Problem Clave=\"A\" Name=\"A\" Active=\"true\"/>"), std::string::npos)
+      << readFileText(file);
 }
 
 }  // namespace

@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Preferences preferences(PreferencesDefaults::lumora());
-  preferences.getProblemNames().at(0) = "A";
-  preferences.setProblemActive(0);
+  preferences.resetToFirstStart();
   Model::XMLDAOPreferences writer(nullptr, -1.0);
   return writer.writePreferences(argv[1], &preferences) ? 0 : 1;
 }

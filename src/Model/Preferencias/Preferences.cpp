@@ -11,6 +11,14 @@ Preferences::Preferences(const PreferencesDefaults& defaults) : defaults(default
 
 void Preferences::resetToDefaults() { apply(); }
 
+void Preferences::resetToFirstStart() {
+  apply();
+  const int species = values.firstStartSpecies;
+  if (species < 0 || species >= static_cast<int>(values.problemKeys.size())) return;
+  problemsName[species] = values.problemKeys[species];
+  values.problemActive = species;
+}
+
 void Preferences::apply() {
   values = defaults;
   // One display name per key, none given yet.

@@ -21,6 +21,9 @@ class Preferences {
   // Puts back the defaults this object was made with, keeping this object,
   // so everyone holding a pointer to it sees the reset.
   void resetToDefaults();
+  // The same, with the species a first start installs named and selected:
+  // the settings of the preferences file the program ships.
+  void resetToFirstStart();
 
   int getAlgorithm() const { return values.algorithm; }
   void setAlgorithm(int value) { values.algorithm = value; }

@@ -19,6 +19,8 @@ PreferencesDefaults PreferencesDefaults::lumora() {
                    "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T",
                    "U", "V", "X", "Y", "Z", "AA", "AB", "AC", "AD", "AF"};
   d.problemActive = -1;
+  // Species "A", whose default classifiers the settings folder receives.
+  d.firstStartSpecies = 0;
   d.settingsFolder = ".zelvora";
   return d;
 }

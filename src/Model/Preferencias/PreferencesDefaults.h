@@ -24,6 +24,9 @@ struct PreferencesDefaults {
   std::vector<std::string> classNames;
   std::vector<std::string> problemKeys;
   int problemActive = -1;
+  // The species a first start installs with the settings folder, named by
+  // its key and selected; -1 when the program installs none.
+  int firstStartSpecies = -1;
   std::string settingsFolder;
 
   // Gives class lists that hold fewer classes than these defaults the default

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -59,6 +60,10 @@ double parseReal(const std::string& text) {
   return negative ? -value : value;
 }
 
+// Whether a number read after skipLead begins with a second sign ("--5"),
+// which from_chars would take for its own.
+bool signedTwice(const char* begin, const char* end) { return begin != end && (*begin == '+' || *begin == '-'); }
+
 }  // namespace
 
 double toDouble(const std::string& text) {
@@ -81,6 +86,32 @@ int toInt(const std::string& text) {
     value = 0;
   if (negative) value = -value;
   value = std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  return static_cast<int>(value);
+}
+
+std::optional<double> wholeReal(const std::string& text) {
+  std::string pointed = text;
+  std::replace(pointed.begin(), pointed.end(), ',', '.');
+  bool negative = false;
+  const char* end = pointed.data() + pointed.size();
+  const char* begin = skipLead(pointed.data(), end, negative);
+  if (signedTwice(begin, end)) return std::nullopt;
+  double value = 0.0;
+  const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+  if (begin == end || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+  return negative ? -value : value;
+}
+
+std::optional<int> wholeInt(const std::string& text) {
+  bool negative = false;
+  const char* end = text.data() + text.size();
+  const char* begin = skipLead(text.data(), end, negative);
+  if (signedTwice(begin, end)) return std::nullopt;
+  std::int64_t value = 0;
+  const auto result = std::from_chars(begin, end, value);
+  if (begin == end || result.ec != std::errc() || result.ptr != end) return std::nullopt;
+  if (negative) value = -value;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
   return static_cast<int>(value);
 }
 

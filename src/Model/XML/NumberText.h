@@ -1,6 +1,7 @@
 #ifndef NUMBERTEXT_H
 #define NUMBERTEXT_H
 
+#include <optional>
 #include <string>
 
 // Numbers in the project's XML and text files always use a decimal point,
@@ -27,6 +28,15 @@ double toDoubleNoComma(const std::string& text);
 
 // Reads an integer as atoi does: "12abc" is 12, "abc" is 0.
 int toInt(const std::string& text);
+
+// Reads the whole text as one finite real, a decimal comma read as a point;
+// none when any of it is not part of that number ("2.5x", "", "nan", "inf",
+// "1e400").
+std::optional<double> wholeReal(const std::string& text);
+
+// Reads the whole text as an integer that an int holds; none otherwise
+// ("12abc", "1.5", "", "99999999999").
+std::optional<int> wholeInt(const std::string& text);
 
 }  // namespace NumberText
 

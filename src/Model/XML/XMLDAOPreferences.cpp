@@ -1,7 +1,11 @@
 #include "XMLDAOPreferences.h"
 
+#include <libxml++/exceptions/parse_error.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 #include "NumberText.h"
 #include "ProgramProfile.h"
@@ -56,6 +60,39 @@ int colourIndex(const Glib::ustring& name) {
     if (name == colourNames[i]) return static_cast<int>(i);
   return -1;
 }
+
+// A numeric attribute that holds no number of its kind refuses the whole
+// file, as a malformed one is: taken as 0 or in part, it would change the
+// settings into ones the user never chose, and write them back so.
+[[noreturn]] void refuse(const Glib::ustring& element, const Glib::ustring& attribute, const std::string& kind) {
+  throw xmlpp::parse_error("the attribute " + attribute + " of the element " + element + " is not " + kind);
+}
+
+int wholeNumber(const Glib::ustring& element, const xmlpp::SaxParser::Attribute& attribute, int lowest,
+                int highest, const std::string& kind) {
+  const std::optional<int> value = NumberText::wholeInt(attribute.value.raw());
+  if (!value || *value < lowest || *value > highest) refuse(element, attribute.name, kind);
+  return *value;
+}
+
+// A real from `lowest` to `highest`, with a decimal point or comma.
+double realNumber(const Glib::ustring& element, const xmlpp::SaxParser::Attribute& attribute, double lowest,
+                  double highest, const std::string& kind) {
+  const std::optional<double> value = NumberText::wholeReal(attribute.value.raw());
+  if (!value || *value < lowest || *value > highest) refuse(element, attribute.name, kind);
+  return *value;
+}
+
+constexpr int smallestInt = std::numeric_limits<int>::min();
+constexpr int largestInt = std::numeric_limits<int>::max();
+constexpr double smallestPositive = std::numeric_limits<double>::denorm_min();
+constexpr double largestReal = std::numeric_limits<double>::max();
+// The smallest diameter limit the settings take, in pixels.
+constexpr int smallestDiameter = 3;
+// The narrowest line the dialogs offer.
+constexpr double narrowestLine = 1.0;
+
+const std::string colourKind = "a number from 0 to 1";
 
 }  // namespace
 
@@ -151,7 +188,8 @@ void XMLDAOPreferences::on_start_element(const Glib::ustring& name, const Attrib
   if (pref == nullptr) return;
   if (name == "Preferences") {
     for (const auto& attribute : attributes)
-      if (attribute.name == "System") pref->setAlgorithm(NumberText::toInt(attribute.value.raw()));
+      if (attribute.name == "System")
+        pref->setAlgorithm(wholeNumber(name, attribute, smallestInt, largestInt, "a whole number"));
   } else if (name == "Calibration") {
     readCalibration(attributes);
   } else if (name == "ImagePath" || name == "XMLPath" || name == "CSVPath") {
@@ -165,11 +203,11 @@ void XMLDAOPreferences::on_start_element(const Glib::ustring& name, const Attrib
     else
       pref->setCsvPath(dir);
   } else if (name == "PointPreference") {
-    pref->setPointPreferences(readStyle(attributes));
+    pref->setPointPreferences(readStyle(name, attributes));
   } else if (name == "CirclePreference") {
-    pref->setCirclePreferences(readStyle(attributes));
+    pref->setCirclePreferences(readStyle(name, attributes));
   } else if (name == "RegionPreference") {
-    pref->setRegionPreferences(readStyle(attributes));
+    pref->setRegionPreferences(readStyle(name, attributes));
   } else if (name == "CategoryPreferences") {
     readCategory(attributes);
   } else if (name == "Problem") {
@@ -178,22 +216,28 @@ void XMLDAOPreferences::on_start_element(const Glib::ustring& name, const Attrib
 }
 
 void XMLDAOPreferences::readCalibration(const AttributeList& attributes) {
+  const Glib::ustring element = "Calibration";
   // An attribute the element lacks keeps the current setting.
   int active = pref->isCalibrationActive() ? 1 : 0;
   double value = pref->getCalibration();
   int minDiameter = pref->getMinimumDiameter();
   int maxDiameter = pref->getMaximumDiameter();
+  bool maxGiven = false;
   for (const auto& attribute : attributes) {
-    const std::string text = attribute.value.raw();
-    if (attribute.name == "Active")
-      active = NumberText::toInt(text);
-    else if (attribute.name == "Value")
-      value = NumberText::toDouble(text);
-    else if (attribute.name == "minDiameter")
-      minDiameter = NumberText::toInt(text);
-    else if (attribute.name == "maxDiameter")
-      maxDiameter = NumberText::toInt(text);
+    if (attribute.name == "Active") {
+      active = wholeNumber(element, attribute, 0, 1, "0 or 1");
+    } else if (attribute.name == "Value") {
+      value = realNumber(element, attribute, smallestPositive, largestReal, "a number above 0");
+    } else if (attribute.name == "minDiameter") {
+      minDiameter = wholeNumber(element, attribute, smallestDiameter, largestInt, "a whole number of 3 or more");
+    } else if (attribute.name == "maxDiameter") {
+      maxDiameter = wholeNumber(element, attribute, smallestDiameter, largestInt, "a whole number of 3 or more");
+      maxGiven = true;
+    }
   }
+  if (maxDiameter <= minDiameter)
+    refuse(element, maxGiven ? "maxDiameter" : "minDiameter",
+           maxGiven ? "a whole number above minDiameter" : "a whole number below the maximum diameter");
   if (active == 1)
     pref->setCalibration(value);  // also switches calibration on
   else
@@ -201,15 +245,22 @@ void XMLDAOPreferences::readCalibration(const AttributeList& attributes) {
   pref->setDiameters(minDiameter, maxDiameter);
 }
 
-std::vector<double> XMLDAOPreferences::readStyle(const AttributeList& attributes) {
-  // Values are taken in the order the attributes appear; the width is read
-  // without the decimal-comma replacement.
+std::vector<double> XMLDAOPreferences::readStyle(const Glib::ustring& element, const AttributeList& attributes) {
+  // Values are taken in the order the attributes appear, and each must suit
+  // the entry it fills: a colour component or the line width.
   std::vector<double> style;
   for (const auto& attribute : attributes) {
-    if (colourIndex(attribute.name) >= 0)
-      style.push_back(NumberText::toDouble(attribute.value.raw()));
-    else if (attribute.name == "width")
-      style.push_back(NumberText::toDoubleNoComma(attribute.value.raw()));
+    const bool colour = colourIndex(attribute.name) >= 0;
+    if (!colour && attribute.name != "width") continue;
+    // A colour reads a decimal comma as a point; a width, as it always has,
+    // stops at the comma, though the whole text must be a number.
+    const std::string text = attribute.value.raw();
+    const std::optional<double> number = NumberText::wholeReal(text);
+    const double value = colour ? number.value_or(0.0) : NumberText::toDoubleNoComma(text);
+    const bool fillsWidth = style.size() == colourNames.size();
+    const bool suits = number && (fillsWidth ? value >= narrowestLine : value >= 0.0 && value <= 1.0);
+    if (!suits) refuse(element, attribute.name, fillsWidth ? "a number of 1 or more" : colourKind);
+    style.push_back(value);
   }
   return style;
 }
@@ -227,7 +278,7 @@ void XMLDAOPreferences::readCategory(const AttributeList& attributes) {
   for (const auto& attribute : attributes) {
     const int index = colourIndex(attribute.name);
     if (index >= 0)
-      colour[index] = NumberText::toDouble(attribute.value.raw());
+      colour[index] = realNumber("CategoryPreferences", attribute, 0.0, 1.0, colourKind);
     else if (attribute.name == "type")
       type = attribute.value.raw();
   }

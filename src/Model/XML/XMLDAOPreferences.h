@@ -44,8 +44,11 @@ class XMLDAOPreferences : public GuardedSaxParser {
   // before a byte is read; a read error, a lack of memory, elements nested
   // deeper than deepestNesting, a start tag beyond StartTagScan's bounds or
   // bytes that are no text end the reading: answers why, or an empty string
-  // when the file was parsed. XML errors raise the library's exception; what
-  // was applied before them or before reading ended stays applied.
+  // when the file was parsed. XML errors raise the library's exception, and
+  // so does a numeric attribute that holds no number of its kind (text, NaN,
+  // infinity, a value outside the range the settings take), naming the
+  // attribute and its element; what was applied before them or before
+  // reading ended stays applied.
   std::string readPreferences(const std::string& file);
 
  protected:
@@ -64,7 +67,7 @@ class XMLDAOPreferences : public GuardedSaxParser {
                                      xmlTextWriterPtr writer);
 
   void readCalibration(const AttributeList& attributes);
-  static std::vector<double> readStyle(const AttributeList& attributes);
+  static std::vector<double> readStyle(const Glib::ustring& element, const AttributeList& attributes);
   void readCategory(const AttributeList& attributes);
   void readProblem(const AttributeList& attributes);
 

@@ -196,7 +196,9 @@ void Actions::openPreferencesFile() {
   if (name.empty()) return;
   const std::string refusal = model->readPreferencesXMLFile(name);
   if (!refusal.empty()) {
-    showMessage("The preferences file " + name + " cannot be read: " + refusal + ".");
+    fc->showPreferencesRefusal(name, refusal,
+                               "The preferences in force are unchanged. To have that file in force, mend it and "
+                               "load it again.");
     return;
   }
   preferences = model->getPreferences();

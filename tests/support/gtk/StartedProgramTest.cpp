@@ -1,5 +1,6 @@
 #include "StartedProgramTest.h"
 
+#include <gtkmm/button.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/viewport.h>
 
@@ -47,6 +48,15 @@ ScriptedUser::Step StartedProgramTest::choose(const std::string& id) {
     auto* item = findById<Gtk::MenuItem>(mainWindow(), id);
     ASSERT_NE(item, nullptr) << id;
     item->activate();
+  });
+}
+
+ScriptedUser::Step StartedProgramTest::detectAndClassify(std::vector<int>& classes) {
+  return ScriptedUser::later([this, &classes] {
+    findById<Gtk::Button>(mainWindow(), "buttonRun")->clicked();
+    findById<Gtk::MenuItem>(mainWindow(), "Classify")->activate();
+    for (baseShape* shape : canvas()->getPolygonsNew())
+      if (shape->getVisible()) classes.push_back(shape->getClase());
   });
 }
 

@@ -37,6 +37,9 @@ class StartedProgramTest : public ::testing::Test {
 
   // Activates the menu item `id` as a click on it does.
   ScriptedUser::Step choose(const std::string& id);
+  // Runs Lumora's detection on the picture shown, then its classification
+  // from the menu; the classes of the visible shapes go to `classes`.
+  ScriptedUser::Step detectAndClassify(std::vector<int>& classes);
   // Waits for the question about unsaved changes and answers it with
   // `response`, one of UnsavedWorkQuestion's.
   static ScriptedUser::Step answerUnsavedQuestion(int response);
