@@ -88,7 +88,11 @@ await_main_window() {
         answered+="$id "
       fi
     done
-    running "$1" || fail "$2 ended without a main window"
+    if ! running "$1"; then
+      local status=0
+      wait "$1" || status=$?
+      fail "$2 ended with status $status without a main window"
+    fi
     ((SECONDS < deadline)) || fail "$2 has shown no main window within $hang_limit s"
     sleep 0.1
   done
