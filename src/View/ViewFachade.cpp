@@ -46,7 +46,11 @@ ViewFachade::~ViewFachade() {
 }
 
 int ViewFachade::startWindow(int argc, char** argv) {
-  application = Gtk::Application::create(argc, argv, ProgramProfile::current().applicationId);
+  // Each start is a program of its own with its own window, on a desktop's
+  // session bus as without one: a unique application would hand a second
+  // start to the running instance, or wait on one that does not answer.
+  application = Gtk::Application::create(argc, argv, ProgramProfile::current().applicationId,
+                                         Gio::APPLICATION_NON_UNIQUE);
   if (!loadGlade()) return 1;
   errorReport = std::make_unique<CommandErrorReport>(window1);
   startScrollImage();
