@@ -272,8 +272,10 @@ class SpeciesReplacementTest : public ClassifierLoadTest {
     return found;
   }
 
-  const std::vector<std::string> speciesFiles = {"med_desv.dat", "med_desv_nucleous.dat", "med_desv_stages.dat",
-                                                 "svm_nucleous.dat", "svm_stages.dat"};
+  // The species' files and the folder's lock file, which every load makes
+  // and nothing removes.
+  const std::vector<std::string> speciesFiles = {FolderLock::fileName, "med_desv.dat",     "med_desv_nucleous.dat",
+                                                 "med_desv_stages.dat",  "svm_nucleous.dat", "svm_stages.dat"};
 };
 
 // Stopped at any point of training's save, as by a crash or a power cut, the
@@ -423,11 +425,14 @@ TEST_F(ClassifierLoadTest, AFolderAnotherProgramKeepsLockedIsRefusedWithinAFewSe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<ReadOnlyFolder> readOnly;
-    if (c.readOnly && !readOnly.emplace(c.folder).isReadOnly()) continue;
-    const int holder = open(c.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int holder = open((c.folder / FolderLock::fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, c.lock), 0);
+    std::optional<ReadOnlyFolder> readOnly;
+    if (c.readOnly && !readOnly.emplace(c.folder).isReadOnly()) {
+      close(holder);
+      continue;
+    }
     const std::string said = "The " + std::string(c.folder == cystFolder ? "cyst classifier" : "classifiers") +
                              " of " + c.folder.string() + " cannot be loaded: another program is using " +
                              c.folder.string() +
@@ -470,7 +475,8 @@ TEST_F(ClassifierLoadTest, ACystClassifierSaveStoppedAtAnyPointLoadsTheWholeEarl
     Cyst classifier("", 0);
     EXPECT_TRUE(classifier.loadClassifiers(folder.string())) << classifier.loadRefusal();
     EXPECT_NE(held(), "mixed");
-    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), 4u);
+    // The four files and the folder's lock file.
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), 5u);
   }
   EXPECT_GT(mixed, 0u);
 }
@@ -511,7 +517,7 @@ TEST_F(ClassifierLoadTest, CavitraLoadingTheCystClassifierDuringItsSaveWaitsForT
     onFileSystemCall = [&](const FileSystemCall& call) {
       if (!cued && moment.at(call)) {
         cued = true;
-        cavitra.cueUntilDoneOrWaitingForLockOf(folder);
+        cavitra.cueUntilDoneOrWaitingForLock();
       }
       return 0;
     };
@@ -539,7 +545,7 @@ std::map<std::string, std::string> everythingUnder(const fs::path& root) {
 // names anything but the folder's own classifier files and their temporary
 // names (a path elsewhere, the working folder through /proc/self/cwd, a user's
 // file in the folder, "..", a link in the folder, also as the new or old name
-// of one of the folder's own files) is refused whole when either program
+// of one of the folder's own files, the folder's lock file) is refused whole when either program
 // loads the folder: nothing anywhere changes, and the reason says so, and how
 // to replace the record, without claiming that a save was stopped.
 TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothing) {
@@ -568,6 +574,8 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
       {"the working folder through /proc/self/cwd",
        [&](const fs::path&, const std::string&) { return entry("/proc/self/cwd/preferences.xml", ""); }},
       {"a user's file in the folder", [&](const fs::path&, const std::string&) { return entry("notes.txt", ""); }},
+      {"the folder's lock file",
+       [&](const fs::path&, const std::string&) { return entry(FolderLock::fileName, ""); }},
       {"the parent folder's file through ..",
        [&](const fs::path& folder, const std::string&) {
          return entry((folder / ".." / "preferences.xml").string(), "");
@@ -609,6 +617,8 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
       writeFileText(temp.work() / "preferences.xml", "the working folder's preferences");
       writeFileText(folder.parent_path() / "preferences.xml", "the settings");
       writeFileText(folder / "notes.txt", "the user's notes");
+      // As an earlier load left it.
+      writeFileText(folder / FolderLock::fileName, "");
       fs::remove(folder / "documents");
       fs::create_directory_symlink(documents, folder / "documents");
       writeFileText(folder.parent_path() / "thesis.txt", "the user's thesis beside the folder");

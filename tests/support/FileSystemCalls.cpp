@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 std::function<int(const FileSystemCall& call)> onFileSystemCall;
+std::function<void(const FileSystemCall& call)> onLockRefused;
 
 namespace {
 
@@ -70,7 +72,7 @@ bool FileSystemCallLog::lastChangeFlushed(const std::string& folder) const {
   for (const FileSystemCall& call : calls) {
     if (call.name == "fsync" && call.path == folder)
       flushed = true;
-    else if (call.name != "fsync" && (inFolder(call.path) || inFolder(call.to)))
+    else if (call.name != "fsync" && call.name != "flock" && (inFolder(call.path) || inFolder(call.to)))
       flushed = false;
   }
   return flushed;
@@ -78,7 +80,7 @@ bool FileSystemCallLog::lastChangeFlushed(const std::string& folder) const {
 
 extern "C" int fsync(int fd) {
   static const auto next = systemCall<int(int)>("fsync");
-  if (onFileSystemCall && !allowed({"fsync", nameOfOpenFile(fd), ""})) return -1;
+  if (onFileSystemCall && !allowed({"fsync", nameOfOpenFile(fd), "", fd})) return -1;
   return next(fd);
 }
 
@@ -104,4 +106,16 @@ extern "C" int unlink(const char* path) noexcept {
   static const auto next = systemCall<int(const char*)>("unlink");
   if (onFileSystemCall && !allowed({"unlink", path, ""})) return -1;
   return next(path);
+}
+
+extern "C" int flock(int fd, int operation) noexcept {
+  static const auto next = systemCall<int(int, int)>("flock");
+  const auto call = [fd, operation] { return FileSystemCall{"flock", nameOfOpenFile(fd), "", fd, operation}; };
+  if (onFileSystemCall && !allowed(call())) return -1;
+  const int result = next(fd, operation);
+  if (result != 0 && errno == EWOULDBLOCK && onLockRefused) {
+    onLockRefused(call());
+    errno = EWOULDBLOCK;
+  }
+  return result;
 }

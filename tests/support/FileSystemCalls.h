@@ -7,17 +7,24 @@
 #include <vector>
 
 // In this test program the calls through which a save flushes a file or
-// changes a folder pass here first, so that a test sees them in order and
-// can make one fail as a file system or a failing disk would.
+// changes a folder, and through which a folder is locked, pass here first,
+// so that a test sees them in order and can make one fail as a file system
+// or a failing disk would.
 struct FileSystemCall {
-  std::string name;  // "fsync", "link", "rename", "renameat2" or "unlink"
-  std::string path;  // the file flushed, or the first name the call is given
-  std::string to;    // the name a link or rename makes; empty for the others
+  std::string name;    // "fsync", "link", "rename", "renameat2", "unlink" or "flock"
+  std::string path;    // the file flushed or locked, or the first name the call is given
+  std::string to;      // the name a link or rename makes; empty for the others
+  int descriptor = -1; // the descriptor flushed or locked; -1 for the others
+  int operation = 0;   // what flock is asked (LOCK_EX, LOCK_SH, with LOCK_NB); 0 for the others
 };
 
 // While set, called before every such call: a nonzero errno value makes the
 // call fail with it, zero lets it run.
 extern std::function<int(const FileSystemCall& call)> onFileSystemCall;
+
+// While set, called after every flock call refused because another holds
+// the lock (EWOULDBLOCK): the process is waiting for that lock.
+extern std::function<void(const FileSystemCall& call)> onLockRefused;
 
 // Runs `work` in a child process that is stopped, as a crash would stop it,
 // right before its `call`-th such call (counted from 1); a `work` that makes

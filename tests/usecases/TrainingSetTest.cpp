@@ -19,7 +19,6 @@
 #include "ProcessOnCue.h"
 #include "OpticalClassifierZelvora.h"
 #include "SaveObstacles.h"
-#include "SpeciesFolderRecovery.h"
 #include "TemporaryHome.h"
 #include "TrainingSet.h"
 #include "regionDetectorEdgesZelvora.h"
@@ -362,7 +361,11 @@ TEST_F(SpeciesFolderTest, TheMessageSaysWhatTheFolderHoldsWhenTheDiskRefusesASte
     if (c.message.find("unchanged") != std::string::npos) {
       EXPECT_TRUE(allOld());
     }
-    EXPECT_EQ(SpeciesFolderRecovery::recover(folder.string()), "");
+    // Loading puts back what the save left half replaced; only the new set
+    // holds models, the old files being mere text.
+    OpticalClassifierZelvora loading("", 0);
+    EXPECT_EQ(loading.loadClassifiersFrom(folder.string()), std::string(c.heldOnceLoaded) == "new")
+        << loading.loadRefusal();
     EXPECT_EQ(allOld(), std::string(c.heldOnceLoaded) == "old");
     EXPECT_TRUE(temporariesLeftIn(folder).empty());
   }
@@ -450,7 +453,7 @@ TEST_F(SpeciesFolderTest, AnotherLumoraLoadingTheSpeciesDuringTheSaveWaitsForThe
     onFileSystemCall = [&, cued = false](const FileSystemCall& call) mutable {
       if (!cued && moment.at(call)) {
         cued = true;
-        otherLumora.cueUntilDoneOrWaitingForLockOf(folder);
+        otherLumora.cueUntilDoneOrWaitingForLock();
       }
       return 0;
     };

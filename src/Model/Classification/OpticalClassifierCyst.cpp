@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "FolderLock.h"
 #include "ProgramProfile.h"
 #include "Training.h"
 
@@ -61,20 +60,26 @@ svm_model* OpticalClassifierCyst::loadChecked(const std::string& modelPath, cons
 
 bool OpticalClassifierCyst::loadClassifiers(const std::string& folder) {
   resetClassifier();
-  forgetRefusal();
   // No save of another process switches the files while they are recovered
   // and read.
-  const FolderLock lock(folder);
-  if (!folderReadable(lock, folder, folderFiles(), "The cyst classifier of " + folder,
-                      "saving the cyst classifier there again with make_cyst_classifier replaces it, touching none "
-                      "of the files it names")) {
-    std::cerr << loadRefusal() << std::endl;
-    return false;
-  }
-  const std::string dir = folder + "/";
-  mysvm = loadChecked(dir + textureModelFile, dir + textureStatisticsFile, textureFeatureCount, media, desviation);
-  mysvmShape = loadChecked(dir + shapeModelFile, dir + shapeStatisticsFile, shapeFeatureCount, medias, desviations);
-  return mysvm != nullptr && mysvmShape != nullptr;
+  bool filesRead = false;
+  const bool loaded = readFolder(
+      folder, "The cyst classifier of " + folder,
+      "saving the cyst classifier there again with make_cyst_classifier replaces it, touching none of the files it "
+      "names",
+      [&] {
+        filesRead = true;
+        resetClassifier();
+        const std::string dir = folder + "/";
+        mysvm = loadChecked(dir + textureModelFile, dir + textureStatisticsFile, textureFeatureCount, media,
+                            desviation);
+        mysvmShape =
+            loadChecked(dir + shapeModelFile, dir + shapeStatisticsFile, shapeFeatureCount, medias, desviations);
+        return mysvm != nullptr && mysvmShape != nullptr;
+      });
+  // A file refused is told as it is read.
+  if (!filesRead) std::cerr << loadRefusal() << std::endl;
+  return loaded;
 }
 
 void OpticalClassifierCyst::setImageName(std::string name) {
