@@ -1,6 +1,7 @@
 #include "FileSystemCalls.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -34,6 +35,18 @@ std::string nameOfOpenFile(int fd) {
 }
 
 }  // namespace
+
+int lockAsNfs(const FileSystemCall& call) {
+  const bool alone = call.name == "flock" && (call.operation & LOCK_EX) != 0;
+  return alone && (fcntl(call.descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY ? EBADF : 0;
+}
+
+int lockWithoutLockService(const FileSystemCall& call) { return call.name == "flock" ? ENOLCK : 0; }
+
+const FileSystemAnswer fileSystemsWithLocks[2] = {{"local", [](const FileSystemCall&) { return 0; }},
+                                                  {"NFS", lockAsNfs}};
+const FileSystemAnswer networkFileSystems[2] = {{"NFS", lockAsNfs},
+                                                {"NFS without its lock service", lockWithoutLockService}};
 
 bool runStoppedAtCall(std::size_t call, const std::function<void()>& work,
                       const std::function<int(const FileSystemCall& call)>& answer) {
