@@ -36,8 +36,9 @@
 // while it holds the lock: a lock another holds is asked for again and again
 // for at most `patience`, never waited for without end on the caller's
 // thread, and then refused with a reason that says another program is using
-// the folder. Two locks of one folder exclude each other within a process as
-// well: whoever holds one gets no other.
+// the folder. On a local file system two locks of one folder exclude each
+// other within a process as well; NFS does not keep a process from itself,
+// so a process takes no second lock of a folder it holds.
 class FolderLock {
  public:
   // How long a lock that another holds is asked for before giving up.
