@@ -12,11 +12,11 @@
 // so that a test sees them in order and can make one fail as a file system
 // or a failing disk would.
 struct FileSystemCall {
-  std::string name;    // "fsync", "link", "rename", "renameat2", "unlink" or "flock"
-  std::string path;    // the file flushed or locked, or the first name the call is given
-  std::string to;      // the name a link or rename makes; empty for the others
-  int descriptor = -1; // the descriptor flushed or locked; -1 for the others
-  int operation = 0;   // what flock is asked (LOCK_EX, LOCK_SH, with LOCK_NB); 0 for the others
+  std::string name;     // "fsync", "link", "rename", "renameat2", "unlink" or "flock"
+  std::string path;     // the file flushed or locked, or the first name the call is given
+  std::string to;       // the name a link or rename makes; empty for the others
+  int descriptor = -1;  // the descriptor flushed or locked; -1 for the others
+  int operation = 0;    // what flock is asked (LOCK_EX or LOCK_SH, with LOCK_NB); 0 for the others
 };
 
 // While set, called before every such call: a nonzero errno value makes the
