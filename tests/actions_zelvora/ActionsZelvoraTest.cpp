@@ -24,6 +24,7 @@
 #include "DialogAnswerer.h"
 #include "EventPump.h"
 #include "FileText.h"
+#include "FolderLock.h"
 #include "MessageRecorder.h"
 #include "ModelFachade.h"
 #include "NotifyCode.h"
@@ -476,7 +477,7 @@ TEST_F(ActionsZelvoraTest, AFolderAnotherProgramKeepsLockedIsToldAndClassifyLoad
   canvas->setPolygonsModel({square(1, 0.3, 0.3, 0.2)});
   // A descriptor of its own conflicts with the loader's lock as another
   // process's would.
-  const int holder = open(speciesFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int holder = open((speciesFolder() / FolderLock::fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   MessageRecorder recorder;

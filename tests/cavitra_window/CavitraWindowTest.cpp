@@ -18,6 +18,7 @@
 #include "DialogAnswerer.h"
 #include "EventPump.h"
 #include "FileText.h"
+#include "FolderLock.h"
 #include "OpticalClassifierCyst.h"
 #include "PictureFileCheck.h"
 #include "PreferencesSample.h"
@@ -273,7 +274,7 @@ TEST_F(CavitraWindowTest, ACystClassifierFolderAnotherProgramKeepsLockedIsNamedA
   const std::string folder = fs::canonical(temp.work() / OpticalClassifierCyst::defaultFolder).string();
   // A descriptor of its own conflicts with the program's lock as another
   // process's would.
-  const int holder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int holder = open((fs::path(folder) / FolderLock::fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   bool checked = false;

@@ -79,6 +79,30 @@ class ClassifierLoadTest : public ::testing::Test {
       if (!text.empty()) writeFileText(speciesFolder() / name, text);
   }
 
+  // The cyst classifier's folder of the working folder, with the earlier
+  // pair of its files.
+  fs::path writeCystClassifier() const {
+    const fs::path folder = temp.work() / "cyst";
+    fs::create_directories(folder);
+    for (const auto& [name, text] : cystPair(false)) writeFileText(folder / name, text);
+    return folder;
+  }
+
+  // Loads `folder` as Lumora or Cavitra does; the classifier's refusal, ""
+  // when it loaded, marked "in use: " when another program uses the folder.
+  static std::string lumoraRefusal(const fs::path& folder) {
+    OpticalClassifierZelvora classifier("", 0);
+    return refusalOf(classifier, classifier.loadClassifiersFrom(folder.string()));
+  }
+  static std::string cavitraRefusal(const fs::path& folder) {
+    OpticalClassifierCyst classifier("", 0);
+    return refusalOf(classifier, classifier.loadClassifiers(folder.string()));
+  }
+  static std::string refusalOf(const OpticalClassifier& classifier, bool loaded) {
+    const bool inUse = classifier.loadRefusalKind() == OpticalClassifier::RefusalKind::folderInUse;
+    return loaded ? std::string() : (inUse ? "in use: " : "") + classifier.loadRefusal();
+  }
+
   TemporaryHome temp;
   Preferences preferences;
 };
@@ -272,8 +296,10 @@ class SpeciesReplacementTest : public ClassifierLoadTest {
     return found;
   }
 
-  const std::vector<std::string> speciesFiles = {"med_desv.dat", "med_desv_nucleous.dat", "med_desv_stages.dat",
-                                                 "svm_nucleous.dat", "svm_stages.dat"};
+  // The species' files and the folder's lock file, which every load makes
+  // and nothing removes.
+  const std::vector<std::string> speciesFiles = {FolderLock::fileName, "med_desv.dat",     "med_desv_nucleous.dat",
+                                                 "med_desv_stages.dat",  "svm_nucleous.dat", "svm_stages.dat"};
 };
 
 // Stopped at any point of training's save, as by a crash or a power cut, the
@@ -304,13 +330,16 @@ TEST_F(SpeciesReplacementTest, ASaveStoppedAtAnyPointLoadsTheWholeEarlierOrLater
 // Lets nobody write a folder, the superuser included, while it lives.
 class ReadOnlyFolder {
  public:
-  explicit ReadOnlyFolder(const fs::path& folder) : folder(folder) {
+  explicit ReadOnlyFolder(const fs::path& folder) : ReadOnlyFolder(folder, folder) {}
+  // Shows `folder` at the folder `at` too, where nobody may write it, while
+  // it can still be written where it is (only for the superuser).
+  ReadOnlyFolder(const fs::path& folder, const fs::path& at) : folder(at) {
     if (geteuid() != 0) {
-      made = chmod(folder.c_str(), 0555) == 0;
+      made = folder == at && chmod(folder.c_str(), 0555) == 0;
       return;
     }
-    bound = mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
-    made = bound && mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    bound = mount(folder.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    made = bound && mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
   }
   ~ReadOnlyFolder() {
     if (bound)
@@ -386,28 +415,10 @@ TEST_F(SpeciesReplacementTest, AModelSavedAloneRollsBackWhatACrashLeftOfTheOther
 // it gives up within a few seconds, saying that another program is using
 // the folder and what to do, and loads once the lock is free.
 TEST_F(ClassifierLoadTest, AFolderAnotherProgramKeepsLockedIsRefusedWithinAFewSecondsSayingSo) {
-  using Cyst = OpticalClassifierCyst;
-  const fs::path cystFolder = temp.work() / "cyst";
-  fs::create_directories(cystFolder);
-  for (const char* file : {Cyst::textureModelFile, Cyst::shapeModelFile})
-    writeFileText(cystFolder / file, fixtures::twoVectorModel(1, 0));
-  writeFileText(cystFolder / Cyst::textureStatisticsFile, fixtures::unitNormalisation(Cyst::textureFeatureCount));
-  writeFileText(cystFolder / Cyst::shapeStatisticsFile, fixtures::unitNormalisation(Cyst::shapeFeatureCount));
+  const fs::path cystFolder = writeCystClassifier();
   writeSpecies();
-  // Loads `folder` as Lumora or Cavitra does; the classifier's refusal, ""
-  // when it loaded.
-  const auto lumora = [](const fs::path& folder) {
-    OpticalClassifierZelvora classifier("", 0);
-    const bool loaded = classifier.loadClassifiersFrom(folder.string());
-    const bool inUse = classifier.loadRefusalKind() == OpticalClassifier::RefusalKind::folderInUse;
-    return loaded ? std::string() : (inUse ? "in use: " : "") + classifier.loadRefusal();
-  };
-  const auto cavitra = [](const fs::path& folder) {
-    Cyst classifier("", 0);
-    const bool loaded = classifier.loadClassifiers(folder.string());
-    const bool inUse = classifier.loadRefusalKind() == OpticalClassifier::RefusalKind::folderInUse;
-    return loaded ? std::string() : (inUse ? "in use: " : "") + classifier.loadRefusal();
-  };
+  const auto lumora = lumoraRefusal;
+  const auto cavitra = cavitraRefusal;
   const struct {
     const char* name;
     fs::path folder;
@@ -423,11 +434,14 @@ TEST_F(ClassifierLoadTest, AFolderAnotherProgramKeepsLockedIsRefusedWithinAFewSe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<ReadOnlyFolder> readOnly;
-    if (c.readOnly && !readOnly.emplace(c.folder).isReadOnly()) continue;
-    const int holder = open(c.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int holder = open((c.folder / FolderLock::fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, c.lock), 0);
+    std::optional<ReadOnlyFolder> readOnly;
+    if (c.readOnly && !readOnly.emplace(c.folder).isReadOnly()) {
+      close(holder);
+      continue;
+    }
     const std::string said = "The " + std::string(c.folder == cystFolder ? "cyst classifier" : "classifiers") +
                              " of " + c.folder.string() + " cannot be loaded: another program is using " +
                              c.folder.string() +
@@ -443,6 +457,80 @@ TEST_F(ClassifierLoadTest, AFolderAnotherProgramKeepsLockedIsRefusedWithinAFewSe
     }));
     close(holder);
     EXPECT_EQ(c.load(c.folder), "");
+  }
+}
+
+// On an NFS home folder a lock taken alone needs a descriptor opened for
+// writing, and where no lock service answers no lock can be had at all:
+// Lumora's species and Cavitra's cyst classifier load all the same, from a
+// folder the program may write and from one it may only read.
+TEST_F(ClassifierLoadTest, ClassifiersLoadWhereLocksAreTakenAsOnNfsOrNotAtAll) {
+  const fs::path cystFolder = writeCystClassifier();
+  writeSpecies();
+  const struct {
+    const char* name;
+    fs::path folder;
+    std::function<std::string(const fs::path&)> load;
+  } programs[] = {{"Lumora", speciesFolder(), lumoraRefusal}, {"Cavitra", cystFolder, cavitraRefusal}};
+  for (const auto& [fileSystem, answer] : networkFileSystems)
+    for (const auto& program : programs)
+      // Written first, the folder then holds the lock file a reader locks.
+      for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(std::string(fileSystem) + ", " + program.name + (readOnly ? ", read only" : ""));
+        std::optional<ReadOnlyFolder> readOnlyFolder;
+        if (readOnly && !readOnlyFolder.emplace(program.folder).isReadOnly()) continue;
+        onFileSystemCall = answer;
+        const std::string refusal = program.load(program.folder);
+        onFileSystemCall = nullptr;
+        EXPECT_EQ(refusal, "");
+      }
+}
+
+// Reads a classifier folder as the loads do, with the read a test gives.
+class FolderReading : public OpticalClassifier {
+ public:
+  FolderReading() : OpticalClassifier("", 0) {}
+  std::vector<std::string> folderFiles() const override { return {"model.dat", "statistics.dat"}; }
+  bool read(const fs::path& folder, const std::function<bool()>& files) {
+    return readFolder(folder.string(), "The files of " + folder.string(), "", files);
+  }
+};
+
+// A program that may only read a classifier folder where no lock file has
+// been made yet, and cannot make it, reads the files without a lock. A save
+// that begins under that read makes the lock file first, so the read is done
+// again, under the lock, and gives the whole new set, never a model beside
+// the statistics of another save; without a save, one read does.
+TEST_F(ClassifierLoadTest, AReadThatFoundNoLockFileIsDoneAgainWhenASaveRanUnderIt) {
+  const fs::path folder = temp.work() / "shared";
+  const fs::path view = temp.work() / "view";
+  for (const bool saving : {false, true}) {
+    SCOPED_TRACE(saving ? "a save runs under the first read" : "no save");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::create_directories(view);
+    writeFileText(folder / "model.dat", "earlier model");
+    writeFileText(folder / "statistics.dat", "earlier statistics");
+    const ReadOnlyFolder readOnly(folder, view);
+    if (!readOnly.isReadOnly()) GTEST_SKIP() << "a folder cannot be shown read-only elsewhere";
+    FolderReading reader;
+    int reads = 0;
+    std::string model, statistics;
+    EXPECT_TRUE(reader.read(view, [&] {
+      ++reads;
+      model = readFileText(view / "model.dat");
+      if (saving && reads == 1) {
+        FileGroupReplacement save;
+        save.add((folder / "model.dat").string(), "later model");
+        save.add((folder / "statistics.dat").string(), "later statistics");
+        EXPECT_TRUE(save.commit()) << save.failureReason();
+      }
+      statistics = readFileText(view / "statistics.dat");
+      return true;
+    })) << reader.loadRefusal();
+    EXPECT_EQ(model + ", " + statistics,
+              saving ? "later model, later statistics" : "earlier model, earlier statistics");
+    EXPECT_EQ(reads, saving ? 2 : 1);
   }
 }
 
@@ -470,13 +558,15 @@ TEST_F(ClassifierLoadTest, ACystClassifierSaveStoppedAtAnyPointLoadsTheWholeEarl
     Cyst classifier("", 0);
     EXPECT_TRUE(classifier.loadClassifiers(folder.string())) << classifier.loadRefusal();
     EXPECT_NE(held(), "mixed");
-    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), 4u);
+    // The four files and the folder's lock file.
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), 5u);
   }
   EXPECT_GT(mixed, 0u);
 }
 
 // Cavitra starting while the cyst classifier's save is at a given call
-// waits until the save is done and loads the whole new pair of models.
+// waits until the save is done and loads the whole new pair of models, also
+// on an NFS home folder.
 TEST_F(ClassifierLoadTest, CavitraLoadingTheCystClassifierDuringItsSaveWaitsForTheWholeNewPair) {
   using Cyst = OpticalClassifierCyst;
   const fs::path folder = temp.work() / "cyst";
@@ -497,29 +587,32 @@ TEST_F(ClassifierLoadTest, CavitraLoadingTheCystClassifierDuringItsSaveWaitsForT
          return call.name == "unlink" && call.path.find(ReplacementJournal::fileName) != std::string::npos;
        }},
   };
-  for (const auto& moment : moments) {
-    SCOPED_TRACE(moment.name);
-    for (const auto& [name, text] : files(false)) writeFileText(folder / name, text);
-    ProcessOnCue cavitra([&] {
-      Cyst loading("", 0);
-      const bool loaded = loading.loadClassifiers(folder.string());
-      return held() + (loaded ? ", loaded" : ", not loaded: " + loading.loadRefusal());
-    });
-    FileGroupReplacement group;
-    for (const auto& [name, text] : files(true)) group.add((folder / name).string(), text);
-    bool cued = false;
-    onFileSystemCall = [&](const FileSystemCall& call) {
-      if (!cued && moment.at(call)) {
-        cued = true;
-        cavitra.cueUntilDoneOrWaitingForLockOf(folder);
-      }
-      return 0;
-    };
-    EXPECT_TRUE(group.commit());
-    onFileSystemCall = nullptr;
-    EXPECT_TRUE(cued);
-    EXPECT_EQ(cavitra.answer(), "later, loaded");
-  }
+  for (const auto& [fileSystem, answer] : fileSystemsWithLocks)
+    for (const auto& moment : moments) {
+      SCOPED_TRACE(std::string(fileSystem) + ": " + moment.name);
+      for (const auto& [name, text] : files(false)) writeFileText(folder / name, text);
+      // The other Cavitra's file system answers as the test's.
+      onFileSystemCall = answer;
+      ProcessOnCue cavitra([&] {
+        Cyst loading("", 0);
+        const bool loaded = loading.loadClassifiers(folder.string());
+        return held() + (loaded ? ", loaded" : ", not loaded: " + loading.loadRefusal());
+      });
+      FileGroupReplacement group;
+      for (const auto& [name, text] : files(true)) group.add((folder / name).string(), text);
+      bool cued = false;
+      onFileSystemCall = [&, answer = answer](const FileSystemCall& call) {
+        if (!cued && moment.at(call)) {
+          cued = true;
+          cavitra.cueUntilDoneOrWaitingForLock();
+        }
+        return answer(call);
+      };
+      EXPECT_TRUE(group.commit()) << group.failureReason();
+      onFileSystemCall = nullptr;
+      EXPECT_TRUE(cued);
+      EXPECT_EQ(cavitra.answer(), "later, loaded");
+    }
 }
 
 // Every entry under `root`, links not followed: a file by its contents, a
@@ -548,7 +641,7 @@ std::string remedyFor(bool lumora, const std::string& real) {
 // names anything but the folder's own classifier files and their temporary
 // names (a path elsewhere, the working folder through /proc/self/cwd, a user's
 // file in the folder, "..", a link in the folder, also as the new or old name
-// of one of the folder's own files) is refused whole when either program
+// of one of the folder's own files, the folder's lock file) is refused whole when either program
 // loads the folder: nothing anywhere changes, and the reason says so, and how
 // to replace the record, without claiming that a save was stopped.
 TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothing) {
@@ -577,6 +670,8 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
       {"the working folder through /proc/self/cwd",
        [&](const fs::path&, const std::string&) { return entry("/proc/self/cwd/preferences.xml", ""); }},
       {"a user's file in the folder", [&](const fs::path&, const std::string&) { return entry("notes.txt", ""); }},
+      {"the folder's lock file",
+       [&](const fs::path&, const std::string&) { return entry(FolderLock::fileName, ""); }},
       {"the parent folder's file through ..",
        [&](const fs::path& folder, const std::string&) {
          return entry((folder / ".." / "preferences.xml").string(), "");
@@ -618,6 +713,8 @@ TEST_F(ClassifierLoadTest, AJournalNamingOtherFilesThanTheFoldersOwnChangesNothi
       writeFileText(temp.work() / "preferences.xml", "the working folder's preferences");
       writeFileText(folder.parent_path() / "preferences.xml", "the settings");
       writeFileText(folder / "notes.txt", "the user's notes");
+      // As an earlier load left it.
+      writeFileText(folder / FolderLock::fileName, "");
       fs::remove(folder / "documents");
       fs::create_directory_symlink(documents, folder / "documents");
       writeFileText(folder.parent_path() / "thesis.txt", "the user's thesis beside the folder");

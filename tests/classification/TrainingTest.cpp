@@ -13,6 +13,7 @@
 #include "FailingThreadStarts.h"
 #include "FileGroupReplacement.h"
 #include "FileText.h"
+#include "FolderLock.h"
 #include "OpticalClassifierCyst.h"
 #include "OpticalClassifierZelvora.h"
 #include "TemporaryHome.h"
@@ -216,7 +217,8 @@ TEST(TrainingTest, FailuresAreReportedAndKeepThePreviousNormalisation) {
 }
 
 // Cavitra's trainings of two and three classes write the model under the
-// name given and its statistics as "med_desv.dat", nothing else.
+// name given and its statistics as "med_desv.dat", nothing else beside the
+// folder's lock file.
 TEST(TrainingTest, CavitrasTrainingsWriteTheModelAndMedDesv) {
   const auto a = fixtures::gaussianClass(31, 16, fixtures::centre(features, 5, 0.0f), 0.5f);
   const auto b = fixtures::gaussianClass(32, 16, fixtures::centre(features, 5, 3.0f), 0.5f);
@@ -232,7 +234,7 @@ TEST(TrainingTest, CavitrasTrainingsWriteTheModelAndMedDesv) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder.dir))
       written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"med_desv.dat", "svm_cysts.dat"}));
+    EXPECT_EQ(written, (std::vector<std::string>{FolderLock::fileName, "med_desv.dat", "svm_cysts.dat"}));
     EXPECT_NE(folder.text("svm_cysts.dat").find(classes == 2 ? "nr_class 2\n" : "nr_class 3\n"), std::string::npos);
     std::vector<float> mean, deviation;
     OpticalClassifier::le_media_desv(dir + "/med_desv.dat", mean, deviation);

@@ -1,6 +1,7 @@
 # Runs the default-data generator into OUT and checks that it made exactly
 # the files EXPECTED (paths relative to OUT), each identical byte for byte to
-# its copy under REFERENCE.
+# its copy under REFERENCE. The lock file that each save leaves in a
+# classifier folder is the folder's own, not data that is shipped.
 #   cmake -DGENERATOR=... -DOUT=... -DREFERENCE=... -DEXPECTED="a;b" -P CompareWithShipped.cmake
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${GENERATOR} ${OUT}
@@ -10,6 +11,7 @@ if(NOT result EQUAL 0)
 endif()
 
 file(GLOB_RECURSE made RELATIVE ${OUT} ${OUT}/*)
+list(FILTER made EXCLUDE REGEX "(^|/)folder\\.lock$")
 list(SORT made)
 set(expected ${EXPECTED})
 list(SORT expected)

@@ -26,6 +26,7 @@
 #include "CystRegionTools.h"
 #include "Draw.h"
 #include "FileText.h"
+#include "FolderLock.h"
 #include "KidneyPanel.h"
 #include "Line.h"
 #include "MessageRecorder.h"
@@ -619,7 +620,7 @@ TEST_F(KidneyPanelTest, AClassifierFolderAnotherProgramKeptLockedAtStartIsLoaded
                            folder + "; close that program or wait until it has finished with it, then try again.";
   // A descriptor of its own conflicts with the panel's lock as another
   // process's would.
-  const int holder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int holder = open((fs::path(folder) / FolderLock::fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   MessageRecorder recorder;

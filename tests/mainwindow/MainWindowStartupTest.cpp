@@ -15,6 +15,7 @@
 #include "DialogAnswerer.h"
 #include "EventPump.h"
 #include "FileText.h"
+#include "FolderLock.h"
 #include "NotifyCode.h"
 #include "ScrollImage.h"
 #include "TemporaryHome.h"
@@ -162,7 +163,7 @@ TEST_F(MainWindowStartupTest, ASpeciesFolderAnotherProgramKeepsLockedIsToldOnceT
   const fs::path folder = temp.home() / ".zelvora" / "A";
   // A descriptor of its own conflicts with the program's lock as another
   // process's would.
-  const int holder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int holder = open((folder / FolderLock::fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   bool checked = false;

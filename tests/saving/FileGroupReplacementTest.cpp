@@ -90,6 +90,9 @@ class FileGroupReplacementTest : public ::testing::Test {
   }
 
   TemporaryHome temp;
+  // The names in the folder once a commit began there: the targets and the
+  // folder's lock file, which is never removed.
+  const std::vector<std::string> afterACommit = {FolderLock::fileName, "model.dat", "shared.dat", "statistics.dat"};
   const std::map<std::string, std::string> old = {
       {"model.dat", "old model"}, {"statistics.dat", "old statistics"}, {"shared.dat", "old shared"}};
   const std::map<std::string, std::string> fresh = {
@@ -116,7 +119,7 @@ TEST_F(FileGroupReplacementTest, AGroupReportedAsReplacedLeavesExactlyItsTargets
     EXPECT_TRUE(log.lastChangeFlushed(fs::canonical(temp.work()).string()));
   }
   EXPECT_EQ(readFileText(temp.work() / "model.dat"), "new model");
-  EXPECT_EQ(names(), (std::vector<std::string>{"model.dat", "shared.dat", "statistics.dat"}));
+  EXPECT_EQ(names(), afterACommit);
 }
 
 // Each case runs with hard links, which keep every old file as a second
@@ -211,7 +214,7 @@ TEST_F(FileGroupReplacementTest, AGroupSaysWhatItsTargetsHoldWhateverFails) {
         EXPECT_EQ(held(), "new");
       }
       if (c.outcome == Outcome::replaced) {
-        EXPECT_EQ(names(), targets);
+        EXPECT_EQ(names(), afterACommit);
       }
       if (c.outcome == Outcome::unchanged) {
         for (const auto& [name, text] : old) EXPECT_TRUE(untouched(temp.work() / name, text)) << name;
@@ -220,7 +223,7 @@ TEST_F(FileGroupReplacementTest, AGroupSaysWhatItsTargetsHoldWhateverFails) {
       // Recovery then leaves the whole old or the whole new group, and
       // nothing else.
       EXPECT_EQ(ReplacementJournal(temp.work().string()).recover(targets), "");
-      EXPECT_EQ(names(), targets);
+      EXPECT_EQ(names(), afterACommit);
       const bool oldAgain = c.outcome == Outcome::unknown || c.outcome == Outcome::unchanged;
       EXPECT_EQ(held(), oldAgain ? "old" : "new");
     }
@@ -248,7 +251,7 @@ TEST_F(FileGroupReplacementTest, ACrashAtAnyPointLeavesTheWholeOldOrNewGroupOnce
         const bool switching = fs::exists(temp.work() / ReplacementJournal::fileName);
         recoveryStopped = switching && runStoppedAtCall(j, recover);
         ASSERT_EQ(ReplacementJournal(temp.work().string()).recover(targets), "");
-        ASSERT_EQ(names(), targets);
+        ASSERT_EQ(names(), afterACommit);
         const std::string now = held();
         EXPECT_NE(now, "mixed");
         if (!saveStopped) {
@@ -288,7 +291,7 @@ TEST_F(FileGroupReplacementTest, AJournalRemovedUnderTheCommitLeavesItsOutcomeUn
     onFileSystemCall = [&, cued = false](const FileSystemCall& call) mutable {
       if (!cued && call.name == "unlink" && call.path == journal) {
         cued = true;
-        other.cueUntilDoneOrWaitingForLockOf(temp.work());
+        other.cueUntilDoneOrWaitingForLock();
       }
       return 0;
     };
@@ -309,7 +312,7 @@ TEST_F(FileGroupReplacementTest, ACommitWhileAnotherProgramKeepsTheFolderLockedG
   const std::string folder = fs::canonical(temp.work()).string();
   for (const int mode : {LOCK_EX, LOCK_SH}) {
     SCOPED_TRACE(mode == LOCK_EX ? "held alone" : "held by a reader");
-    const int holder = open(temp.work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int holder = open((temp.work() / FolderLock::fileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, mode), 0);
     // The child shares the lock of `holder`, so its own lock of the folder
@@ -327,7 +330,7 @@ TEST_F(FileGroupReplacementTest, ACommitWhileAnotherProgramKeepsTheFolderLockedG
     }));
     close(holder);
     EXPECT_EQ(held(), "old");
-    EXPECT_EQ(names(), (std::vector<std::string>{"model.dat", "shared.dat", "statistics.dat"}));
+    EXPECT_EQ(names(), afterACommit);
   }
   FileGroupReplacement files = group();
   EXPECT_TRUE(files.commit()) << files.failureReason();

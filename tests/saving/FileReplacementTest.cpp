@@ -23,6 +23,7 @@
 #include "FileSizeLimitedChild.h"
 #include "FileSystemCalls.h"
 #include "FileText.h"
+#include "FolderLock.h"
 #include "SaveObstacles.h"
 #include "TemporaryHome.h"
 #include "UnnamedFiles.h"
@@ -96,7 +97,8 @@ TEST_F(FileReplacementTest, ASaveReportedAsDoneLeavesExactlyItsTargetOnDisk) {
 // In a folder with the sticky bit, such as the system's temporary folder,
 // only the owner of a file or of the folder may replace or remove the file:
 // another user's save over it is refused and leaves nothing there, where that
-// user could not remove it.
+// user could not remove it, but for a group the folder's lock file, which is
+// kept for every later save.
 TEST_F(FileReplacementTest, ASaveOverAnotherUsersFileInAStickyFolderIsRefusedAndLeavesNothing) {
   if (geteuid() != 0) GTEST_SKIP() << "files of other users need the superuser";
   constexpr uid_t owner = 4321;
@@ -107,8 +109,9 @@ TEST_F(FileReplacementTest, ASaveOverAnotherUsersFileInAStickyFolderIsRefusedAnd
   const struct {
     const char* name;
     std::function<bool()> save;
+    std::vector<std::string> left;
   } saves[] = {
-      {"one file", [this] { return FileReplacement(target.string()).commit("new"); }},
+      {"one file", [this] { return FileReplacement(target.string()).commit("new"); }, {"annotation.xml"}},
       // The saver's own new file is put in place first, then taken away again.
       {"a group of files",
        [&] {
@@ -116,7 +119,8 @@ TEST_F(FileReplacementTest, ASaveOverAnotherUsersFileInAStickyFolderIsRefusedAnd
          group.add(own.string(), "new");
          group.add(target.string(), "new");
          return group.commit();
-       }},
+       },
+       {"annotation.xml", FolderLock::fileName}},
   };
   for (const auto& save : saves) {
     writeFileText(target, "old");
@@ -125,7 +129,7 @@ TEST_F(FileReplacementTest, ASaveOverAnotherUsersFileInAStickyFolderIsRefusedAnd
     const int status = statusOfSaveAs(saver, save.save);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << save.name << ": status " << status;
     EXPECT_EQ(readFileText(target), "old") << save.name;
-    EXPECT_EQ(namesIn(temp.work()), std::vector<std::string>{"annotation.xml"}) << save.name;
+    EXPECT_EQ(namesIn(temp.work()), save.left) << save.name;
   }
 }
 

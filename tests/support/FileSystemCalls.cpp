@@ -1,7 +1,9 @@
 #include "FileSystemCalls.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 
 std::function<int(const FileSystemCall& call)> onFileSystemCall;
+std::function<void(const FileSystemCall& call)> onLockRefused;
 
 namespace {
 
@@ -32,6 +35,18 @@ std::string nameOfOpenFile(int fd) {
 }
 
 }  // namespace
+
+int lockAsNfs(const FileSystemCall& call) {
+  const bool alone = call.name == "flock" && (call.operation & LOCK_EX) != 0;
+  return alone && (fcntl(call.descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY ? EBADF : 0;
+}
+
+int lockWithoutLockService(const FileSystemCall& call) { return call.name == "flock" ? ENOLCK : 0; }
+
+const FileSystemAnswer fileSystemsWithLocks[2] = {{"local", [](const FileSystemCall&) { return 0; }},
+                                                  {"NFS", lockAsNfs}};
+const FileSystemAnswer networkFileSystems[2] = {{"NFS", lockAsNfs},
+                                                {"NFS without its lock service", lockWithoutLockService}};
 
 bool runStoppedAtCall(std::size_t call, const std::function<void()>& work,
                       const std::function<int(const FileSystemCall& call)>& answer) {
@@ -70,7 +85,7 @@ bool FileSystemCallLog::lastChangeFlushed(const std::string& folder) const {
   for (const FileSystemCall& call : calls) {
     if (call.name == "fsync" && call.path == folder)
       flushed = true;
-    else if (call.name != "fsync" && (inFolder(call.path) || inFolder(call.to)))
+    else if (call.name != "fsync" && call.name != "flock" && (inFolder(call.path) || inFolder(call.to)))
       flushed = false;
   }
   return flushed;
@@ -78,7 +93,7 @@ bool FileSystemCallLog::lastChangeFlushed(const std::string& folder) const {
 
 extern "C" int fsync(int fd) {
   static const auto next = systemCall<int(int)>("fsync");
-  if (onFileSystemCall && !allowed({"fsync", nameOfOpenFile(fd), ""})) return -1;
+  if (onFileSystemCall && !allowed({"fsync", nameOfOpenFile(fd), "", fd})) return -1;
   return next(fd);
 }
 
@@ -104,4 +119,16 @@ extern "C" int unlink(const char* path) noexcept {
   static const auto next = systemCall<int(const char*)>("unlink");
   if (onFileSystemCall && !allowed({"unlink", path, ""})) return -1;
   return next(path);
+}
+
+extern "C" int flock(int fd, int operation) noexcept {
+  static const auto next = systemCall<int(int, int)>("flock");
+  const auto call = [fd, operation] { return FileSystemCall{"flock", nameOfOpenFile(fd), "", fd, operation}; };
+  if (onFileSystemCall && !allowed(call())) return -1;
+  const int result = next(fd, operation);
+  if (result != 0 && errno == EWOULDBLOCK && onLockRefused) {
+    onLockRefused(call());
+    errno = EWOULDBLOCK;
+  }
+  return result;
 }

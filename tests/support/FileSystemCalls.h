@@ -4,20 +4,42 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // In this test program the calls through which a save flushes a file or
-// changes a folder pass here first, so that a test sees them in order and
-// can make one fail as a file system or a failing disk would.
+// changes a folder, and through which a folder is locked, pass here first,
+// so that a test sees them in order and can make one fail as a file system
+// or a failing disk would.
 struct FileSystemCall {
-  std::string name;  // "fsync", "link", "rename", "renameat2" or "unlink"
-  std::string path;  // the file flushed, or the first name the call is given
-  std::string to;    // the name a link or rename makes; empty for the others
+  std::string name;     // "fsync", "link", "rename", "renameat2", "unlink" or "flock"
+  std::string path;     // the file flushed or locked, or the first name the call is given
+  std::string to;       // the name a link or rename makes; empty for the others
+  int descriptor = -1;  // the descriptor flushed or locked; -1 for the others
+  int operation = 0;    // what flock is asked (LOCK_EX or LOCK_SH, with LOCK_NB); 0 for the others
 };
 
 // While set, called before every such call: a nonzero errno value makes the
 // call fail with it, zero lets it run.
 extern std::function<int(const FileSystemCall& call)> onFileSystemCall;
+
+// While set, called after every flock call refused because another holds
+// the lock (EWOULDBLOCK): the process is waiting for that lock.
+extern std::function<void(const FileSystemCall& call)> onLockRefused;
+
+// How file systems other than a local one answer flock, as onFileSystemCall
+// answers: NFS emulates flock by byte-range locks, so a lock taken alone is
+// refused (EBADF) on a descriptor opened for reading only; where no lock
+// service answers (NFSv3 without its lock daemon) every lock is refused
+// (ENOLCK).
+int lockAsNfs(const FileSystemCall& call);
+int lockWithoutLockService(const FileSystemCall& call);
+// File systems by name and answer: those whose locks keep programs apart
+// (a local one, which grants every lock it can, and NFS), and those of a
+// network home folder (NFS, with and without its lock service).
+using FileSystemAnswer = std::pair<const char*, int (*)(const FileSystemCall& call)>;
+extern const FileSystemAnswer fileSystemsWithLocks[2];
+extern const FileSystemAnswer networkFileSystems[2];
 
 // Runs `work` in a child process that is stopped, as a crash would stop it,
 // right before its `call`-th such call (counted from 1); a `work` that makes

@@ -1,10 +1,8 @@
 #ifndef PROCESSONCUE_H
 #define PROCESSONCUE_H
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,6 +10,8 @@
 // test, at the moment the test chooses: the child is forked at once and
 // waits for its cue; its work's answer reaches the test through a pipe. The
 // child inherits what the test had set at that moment, nothing set later.
+// Each lock the child is refused because another holds it (onLockRefused)
+// is told to the test through a pipe of its own.
 class ProcessOnCue {
  public:
   explicit ProcessOnCue(const std::function<std::string()>& work);
@@ -20,20 +20,18 @@ class ProcessOnCue {
   ProcessOnCue(const ProcessOnCue&) = delete;
   ProcessOnCue& operator=(const ProcessOnCue&) = delete;
 
-  // Lets the child work, and returns once it is done or is waiting for the
-  // system's lock of `file` (flock), which another holds: it has the file
-  // open without holding its lock.
-  void cueUntilDoneOrWaitingForLockOf(const std::filesystem::path& file);
+  // Lets the child work, and returns once it is done or has been refused a
+  // lock that another holds, which it then waits for.
+  void cueUntilDoneOrWaitingForLock();
   // The work's answer, once the child is done (waited for); "" when it ended
   // without one or could not be started.
   std::string answer();
 
  private:
-  bool waitingForLock(const struct stat& file) const;
-
   pid_t child = -1;
-  int cue = -1;    // written to, or closed, to let the child go on
-  int reply = -1;  // where the answer arrives, then its end
+  int cue = -1;      // written to, or closed, to let the child go on
+  int reply = -1;    // where the answer arrives, then its end
+  int refused = -1;  // where each lock the child is refused is told
 };
 
 #endif

@@ -19,7 +19,6 @@
 #include "ProcessOnCue.h"
 #include "OpticalClassifierZelvora.h"
 #include "SaveObstacles.h"
-#include "SpeciesFolderRecovery.h"
 #include "TemporaryHome.h"
 #include "TrainingSet.h"
 #include "regionDetectorEdgesZelvora.h"
@@ -362,7 +361,11 @@ TEST_F(SpeciesFolderTest, TheMessageSaysWhatTheFolderHoldsWhenTheDiskRefusesASte
     if (c.message.find("unchanged") != std::string::npos) {
       EXPECT_TRUE(allOld());
     }
-    EXPECT_EQ(SpeciesFolderRecovery::recover(folder.string()), "");
+    // Loading puts back what the save left half replaced; only the new set
+    // holds models, the old files being mere text.
+    OpticalClassifierZelvora loading("", 0);
+    EXPECT_EQ(loading.loadClassifiersFrom(folder.string()), std::string(c.heldOnceLoaded) == "new")
+        << loading.loadRefusal();
     EXPECT_EQ(allOld(), std::string(c.heldOnceLoaded) == "old");
     EXPECT_TRUE(temporariesLeftIn(folder).empty());
   }
@@ -477,26 +480,47 @@ TEST_F(SpeciesFolderTest, AnotherLumoraLoadingTheSpeciesDuringTheSaveWaitsForThe
          return call.name == "unlink" && call.path.find("replacement.journal") != std::string::npos;
        }},
   };
-  for (const auto& moment : moments) {
-    SCOPED_TRACE(moment.name);
+  for (const auto& [fileSystem, answer] : fileSystemsWithLocks)
+    for (const auto& moment : moments) {
+      SCOPED_TRACE(std::string(fileSystem) + ": " + moment.name);
+      SetUp();
+      // The other Lumora's file system answers as the test's.
+      onFileSystemCall = answer;
+      ProcessOnCue otherLumora([this] {
+        OpticalClassifierZelvora loading("", 0);
+        const bool loaded = loading.loadClassifiersFrom(folder.string());
+        return held() + (loaded ? ", loaded" : ", not loaded");
+      });
+      OpticalClassifierZelvora classifier("", 0);
+      const TrainingSet set = separableSet();
+      onFileSystemCall = [&, answer = answer, cued = false](const FileSystemCall& call) mutable {
+        if (!cued && moment.at(call)) {
+          cued = true;
+          otherLumora.cueUntilDoneOrWaitingForLock();
+        }
+        return answer(call);
+      };
+      const TrainingSet::Outcome outcome = set.train(classifier, folder.string());
+      onFileSystemCall = nullptr;
+      EXPECT_EQ(otherLumora.answer(), "new, loaded");
+      EXPECT_TRUE(outcome.nucleusTrained);
+      EXPECT_TRUE(outcome.stageTrained);
+      EXPECT_EQ(outcome.messages, std::vector<std::string>{});
+      EXPECT_EQ(held(), "new");
+    }
+}
+
+// On an NFS home folder a lock taken alone needs a descriptor opened for
+// writing, and where no lock service answers no lock can be had at all:
+// training replaces the species' files all the same, and says nothing of it.
+TEST_F(SpeciesFolderTest, TrainingWorksWhereLocksAreTakenAsOnNfsOrNotAtAll) {
+  for (const auto& [fileSystem, answer] : networkFileSystems) {
+    SCOPED_TRACE(fileSystem);
     SetUp();
-    ProcessOnCue otherLumora([this] {
-      OpticalClassifierZelvora loading("", 0);
-      const bool loaded = loading.loadClassifiersFrom(folder.string());
-      return held() + (loaded ? ", loaded" : ", not loaded");
-    });
     OpticalClassifierZelvora classifier("", 0);
-    const TrainingSet set = separableSet();
-    onFileSystemCall = [&, cued = false](const FileSystemCall& call) mutable {
-      if (!cued && moment.at(call)) {
-        cued = true;
-        otherLumora.cueUntilDoneOrWaitingForLockOf(folder);
-      }
-      return 0;
-    };
-    const TrainingSet::Outcome outcome = set.train(classifier, folder.string());
+    onFileSystemCall = answer;
+    const TrainingSet::Outcome outcome = separableSet().train(classifier, folder.string());
     onFileSystemCall = nullptr;
-    EXPECT_EQ(otherLumora.answer(), "new, loaded");
     EXPECT_TRUE(outcome.nucleusTrained);
     EXPECT_TRUE(outcome.stageTrained);
     EXPECT_EQ(outcome.messages, std::vector<std::string>{});

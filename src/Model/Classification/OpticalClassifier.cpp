@@ -155,14 +155,24 @@ bool OpticalClassifier::refuseLoading(const std::string& sentence, RefusalKind k
   return false;
 }
 
-bool OpticalClassifier::folderReadable(const FolderLock& lock, const std::string& folder,
-                                       const std::vector<std::string>& files, const std::string& subject,
+bool OpticalClassifier::readFolder(const std::string& folder, const std::string& subject, const std::string& remedy,
+                                   const std::function<bool()>& read) {
+  for (;;) {
+    forgetRefusal();
+    const FolderLock lock(folder);
+    const bool done = folderReadable(lock, folder, subject, remedy) && read();
+    if (lock.readUndisturbed()) return done;
+    std::cout << "A save began in " << folder << " while it was read without a lock; it is read again" << std::endl;
+  }
+}
+
+bool OpticalClassifier::folderReadable(const FolderLock& lock, const std::string& folder, const std::string& subject,
                                        const std::string& remedy) {
   const std::string refused = subject + " cannot be loaded: ";
-  if (!lock.held() && !lock.absent())
+  if (!lock.permits() && !lock.absent())
     return refuseLoading(refused + lock.refusal(), lock.inUse() ? RefusalKind::folderInUse : RefusalKind::file);
   ReplacementJournal journal(folder);
-  const std::string unfinished = journal.recover(files);
+  const std::string unfinished = journal.recover(folderFiles());
   if (journal.recordUnusable())
     return refuseLoading(refused + unfinished + (journal.recordDiscardable() ? "; " + remedy : ""),
                          RefusalKind::recordUnusable);

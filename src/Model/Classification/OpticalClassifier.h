@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,16 +130,20 @@ class OpticalClassifier {
   // Notes `sentence` as the load's refusal, unless the load already noted
   // one; returns false.
   bool refuseLoading(const std::string& sentence, RefusalKind kind = RefusalKind::file);
-  // Whether the files of `folder` may be read, holding `lock`, its lock:
-  // the lock is held (or there is no such folder, whose files the load then
-  // finds missing) and a save stopped there is rolled back
-  // (ReplacementJournal::recover of `files`). Otherwise notes why, as
-  // "<subject> cannot be loaded: ...", and returns false; a record of a
-  // replacement that cannot be used is refused with `remedy`, the save that
-  // replaces it, unless it is a folder with files in it, which the reason
-  // names for the user to delete.
-  bool folderReadable(const FolderLock& lock, const std::string& folder, const std::vector<std::string>& files,
-                      const std::string& subject, const std::string& remedy);
+  // Runs `read`, which reads the classifier's files of `folder`, holding the
+  // folder's lock (FolderLock) from the recovery of a save stopped there
+  // (ReplacementJournal::recover of folderFiles()) to the last file read, so
+  // that no save of another program switches the files meanwhile; a read
+  // that found no lock file to lock is done again when a save may have run
+  // under it (FolderLock::readUndisturbed). Nothing is read when the lock
+  // cannot be had or the stopped save cannot be rolled back: the refusal is
+  // noted as "<subject> cannot be loaded: ...", and a record of a replacement
+  // that cannot be used is refused with `remedy`, the save that replaces it,
+  // unless it is a folder with files in it, which the reason names for the
+  // user to delete. What the last `read` returned; false when nothing was
+  // read.
+  bool readFolder(const std::string& folder, const std::string& subject, const std::string& remedy,
+                  const std::function<bool()>& read);
   void forgetRefusal() {
     refusal.clear();
     refusalKind = RefusalKind::file;
@@ -151,6 +156,13 @@ class OpticalClassifier {
   std::vector<float> desviation;
 
  private:
+  // Whether the files of `folder` may be read, holding `lock`, its lock:
+  // the lock permits it (or there is no such folder, whose files the load
+  // then finds missing) and a save stopped there is rolled back. Otherwise
+  // notes why, as readFolder says, and returns false.
+  bool folderReadable(const FolderLock& lock, const std::string& folder, const std::string& subject,
+                      const std::string& remedy);
+
   FileGroupReplacement* collecting = nullptr;
   std::string refusal;
   RefusalKind refusalKind = RefusalKind::file;

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include "FolderLock.h"
 #include "ProgramProfile.h"
 #include "Training.h"
 
@@ -99,21 +98,27 @@ svm_model* OpticalClassifierCyst::loadChecked(const std::string& modelPath, cons
 
 bool OpticalClassifierCyst::loadClassifiers(const std::string& folder) {
   resetClassifier();
-  forgetRefusal();
   const std::string where = fullPath(folder);
   // No save of another process switches the files while they are recovered
   // and read.
-  const FolderLock lock(where);
-  if (!folderReadable(lock, where, folderFiles(), "The cyst classifier of " + where,
-                      "saving the cyst classifier there again with the command " + generatorCommand(where) +
-                          " replaces it, touching none of the files it names")) {
-    std::cerr << loadRefusal() << std::endl;
-    return false;
-  }
-  const std::string dir = where + "/";
-  mysvm = loadChecked(dir + textureModelFile, dir + textureStatisticsFile, textureFeatureCount, media, desviation);
-  mysvmShape = loadChecked(dir + shapeModelFile, dir + shapeStatisticsFile, shapeFeatureCount, medias, desviations);
-  return mysvm != nullptr && mysvmShape != nullptr;
+  bool filesRead = false;
+  const bool loaded = readFolder(
+      where, "The cyst classifier of " + where,
+      "saving the cyst classifier there again with the command " + generatorCommand(where) +
+          " replaces it, touching none of the files it names",
+      [&] {
+        filesRead = true;
+        resetClassifier();
+        const std::string dir = where + "/";
+        mysvm = loadChecked(dir + textureModelFile, dir + textureStatisticsFile, textureFeatureCount, media,
+                            desviation);
+        mysvmShape =
+            loadChecked(dir + shapeModelFile, dir + shapeStatisticsFile, shapeFeatureCount, medias, desviations);
+        return mysvm != nullptr && mysvmShape != nullptr;
+      });
+  // A file refused is told as it is read.
+  if (!filesRead) std::cerr << loadRefusal() << std::endl;
+  return loaded;
 }
 
 void OpticalClassifierCyst::setImageName(std::string name) {

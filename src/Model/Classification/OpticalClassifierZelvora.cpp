@@ -5,12 +5,10 @@
 #include <iostream>
 
 #include "DirTools.h"
-#include "FolderLock.h"
 #include "PlatformFiles.h"
 #include "Preferences.h"
 #include "ProgramProfile.h"
 #include "RegularFileRead.h"
-#include "SpeciesFolderRecovery.h"
 #include "Training.h"
 
 namespace {
@@ -85,7 +83,10 @@ std::string OpticalClassifierZelvora::normalisationPath(const std::string& folde
   return present ? own : folder + "/" + sharedNormalisationFile;
 }
 
-std::vector<std::string> OpticalClassifierZelvora::folderFiles() const { return SpeciesFolderRecovery::files(); }
+std::vector<std::string> OpticalClassifierZelvora::folderFiles() const {
+  return {nucleusModelFile, normalisationFileFor(nucleusModelFile), stageModelFile,
+          normalisationFileFor(stageModelFile), sharedNormalisationFile};
+}
 
 bool OpticalClassifierZelvora::loadClassifiers() { return loadClassifiersFrom(speciesFolder(DirTools())); }
 
@@ -96,19 +97,15 @@ bool OpticalClassifierZelvora::loadClassifiersFrom(const std::string& folder) {
   std::cout << "Dir Classifier: " << folder << std::endl;
   // No training of another process switches the files while they are
   // recovered and read.
-  const FolderLock lock(folder);
-  if (!folderReadable(lock, folder, folderFiles(), "The classifiers of " + folder,
-                      "training the classifiers of this species replaces it, touching none of the files it names")) {
-    std::cout << "Error loading classifiers of " << folder << ": " << loadRefusal() << std::endl;
-    return false;
-  }
-
-  if (filesPresent(folder) &&
-      loadModel(folder, stageModelFile, stageRole, mysvmstage, media, desviation) &&
-      loadModel(folder, nucleusModelFile, nucleusRole, mysvmnucleous, nucleousMedia, nucleousDesviation)) {
-    loadedClassifier = true;
-    return true;
-  }
+  loadedClassifier = readFolder(
+      folder, "The classifiers of " + folder,
+      "training the classifiers of this species replaces it, touching none of the files it names", [&] {
+        releaseModels();
+        return filesPresent(folder) &&
+               loadModel(folder, stageModelFile, stageRole, mysvmstage, media, desviation) &&
+               loadModel(folder, nucleusModelFile, nucleusRole, mysvmnucleous, nucleousMedia, nucleousDesviation);
+      });
+  if (loadedClassifier) return true;
   std::cout << "Error loading classifiers of " << folder << ": " << loadRefusal() << std::endl;
   releaseModels();
   return false;

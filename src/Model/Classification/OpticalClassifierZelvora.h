@@ -31,7 +31,8 @@ class OpticalClassifierZelvora : public OpticalClassifier {
   // At most 1000 patterns in all, shared equally between the classes.
   std::vector<int> numberPatternsFinal(std::vector<int> counts) const override;
   void resetClassifier() override;
-  // The species' files (SpeciesFolderRecovery::files).
+  // The species' files: both models, the normalisation of each and the
+  // shared one.
   std::vector<std::string> folderFiles() const override;
 
   // Train and save one model with its normalisation into `dir`. For the
@@ -53,7 +54,7 @@ class OpticalClassifierZelvora : public OpticalClassifier {
   virtual void setPreferences(Preferences* pref);
   // Loads the selected species' normalisations and both models, after
   // finishing what a crash left of a training's save there
-  // (SpeciesFolderRecovery), holding the folder's lock (FolderLock) from
+  // (ReplacementJournal), holding the folder's lock (FolderLock) from
   // the recovery to the last file read; true when loaded. Nothing stays
   // loaded when no species is selected, the lock cannot be taken (another
   // program keeps it), that save cannot be rolled back or its record cannot

@@ -28,8 +28,9 @@ bool FileGroupReplacement::commit() {
   ReplacementJournal journal(folder);
   // Held to the end: the recovery below is the commit's own, and no other
   // process may roll back or read the files while they are being switched.
+  // On a file system that offers no locks the commit goes on unlocked.
   const FolderLock lock(journal.folder());
-  if (!lock.held()) {
+  if (!lock.permits()) {
     failed = folder;
     reason = lock.refusal();
     return false;

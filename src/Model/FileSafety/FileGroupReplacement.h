@@ -18,7 +18,8 @@
 // a failure, or the recovery that whoever reads the files runs after a
 // crash, rolls every target back. The commit holds the lock of that folder
 // (FolderLock) from its first step to its last, so no other process
-// recovers or reads the folder in between. The files are those of a folder
+// recovers or reads the folder in between; on a file system that offers no
+// locks it goes on without one, as whoever reads the folder does. The files are those of a folder
 // that may come from anyone: each is written under its own name in its
 // folder, and a target that is a link cannot be replaced, so no file it
 // leads to is written.

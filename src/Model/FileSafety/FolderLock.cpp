@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <thread>
+
+#include "PlatformFiles.h"
 
 namespace {
 
@@ -25,28 +29,69 @@ int lockWithinPatience(int descriptor, int mode) {
   }
 }
 
+// The refusals by which a file system says it offers no locks at all, to
+// anyone: no lock service answers (NFS without one), or it has none.
+bool offersNoLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
+
 }  // namespace
 
-FolderLock::FolderLock(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    missing = errno == ENOENT;
-    why = folder + " cannot be locked against other programs: " + std::strerror(errno);
-    return;
-  }
+FolderLock::FolderLock(const std::string& folder) : folder(folder), lockFile(folder + "/" + fileName) {
   const bool changing = access(folder.c_str(), W_OK | X_OK) == 0;
-  const int refused = lockWithinPatience(fd, changing ? LOCK_EX : LOCK_SH);
-  if (refused != 0) {
-    busy = refused == EWOULDBLOCK;
-    why = busy ? "another program is using " + folder +
-                     "; close that program or wait until it has finished with it, then try again"
-               : folder + " cannot be locked against other programs: " + std::strerror(refused);
-    close(fd);
+  descriptor = openLockFile(changing);
+  if (descriptor < 0) {
+    const int error = errno;
+    // Whoever may not make the lock file and finds none reads unlocked, then
+    // looks again (readUndisturbed).
+    if (error == ENOENT && !changing && PlatformFiles::isFolder(folder))
+      state = State::notMadeYet;
+    else
+      refuse(error);
     return;
   }
-  descriptor = fd;
+  const int refused = lockWithinPatience(descriptor, changing ? LOCK_EX : LOCK_SH);
+  if (refused == 0) {
+    state = State::held;
+    return;
+  }
+  close(descriptor);
+  descriptor = -1;
+  if (!offersNoLocks(refused)) {
+    refuse(refused);
+    return;
+  }
+  // Used as before there were locks: nothing keeps other programs out.
+  state = State::unlocked;
+  std::cout << folder << " is used unlocked, not kept from other programs: its file system offers no locks ("
+            << std::strerror(refused) << ")" << std::endl;
 }
 
 FolderLock::~FolderLock() {
   if (descriptor >= 0) close(descriptor);
+}
+
+int FolderLock::openLockFile(bool changing) const {
+  // Not through a link, which might lead out of the folder; not waiting on
+  // a pipe put in its place.
+  constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  if (changing) {
+    const int made = open(lockFile.c_str(), O_RDWR | O_CREAT | flags, 0666);
+    // A lock file another user made may be only readable: the lock is then
+    // asked for on a descriptor for reading, which a local file system grants.
+    if (made >= 0 || errno != EACCES) return made;
+  }
+  return open(lockFile.c_str(), O_RDONLY | flags);
+}
+
+void FolderLock::refuse(int error) {
+  state = State::refused;
+  missing = error == ENOENT;
+  busy = error == EWOULDBLOCK;
+  why = busy ? "another program is using " + folder +
+                   "; close that program or wait until it has finished with it, then try again"
+             : folder + " cannot be locked against other programs: " + std::strerror(error);
+}
+
+bool FolderLock::readUndisturbed() const {
+  struct stat status {};
+  return state != State::notMadeYet || (lstat(lockFile.c_str(), &status) != 0 && errno == ENOENT);
 }
