@@ -746,6 +746,8 @@ TEST_F(ClassifierLoadTest, ARecordThatIsAFolderIsRefusedWithWhatReplacesOrRemove
   writeSpecies();
   fs::create_directories(cystFolder);
   for (const auto& [name, text] : cystPair(false)) writeFileText(cystFolder / name, text);
+  // The lock files a load makes are there already: the load changes nothing.
+  for (const fs::path& folder : {speciesFolder(), cystFolder}) writeFileText(folder / FolderLock::fileName, "");
   // Loads the folder as Lumora or Cavitra does; the reason it was refused.
   const std::function<std::string()> loads[] = {
       [this] {

@@ -5,7 +5,7 @@
 # data given as a classifier folder are refused, saying why, with nothing
 # written.
 #   cmake -DGENERATOR=... -DOUT=... -P CystGeneratorFolderChoice.cmake
-set(own mean_std_lbpfourier.dat mean_std_shapeFP.dat svm_lbpfourier.dat svm_shapeFP.dat)
+set(own folder.lock mean_std_lbpfourier.dat mean_std_shapeFP.dat svm_lbpfourier.dat svm_shapeFP.dat)
 
 # Every path under `folder`, relative to it, sorted, in `variable`.
 function(list_under folder variable)

@@ -3,11 +3,11 @@
 # Cavitra's load there says: runs the command it gives (for a record a save
 # may replace: a file that cannot be read, an empty folder) or deletes the
 # folder it names (a folder with files in it). The record is then gone, the classifier folder holds
-# exactly its four files, and the classifier loads.
+# exactly its four files and its lock file, and the classifier loads.
 #   cmake -DRUN_FOLDER=... -DLOADER=... -DOUT=... -P CystMessageIsFollowed.cmake
 set(folder ${OUT}/classifier/cyst)
 set(record ${folder}/replacement.journal)
-set(own mean_std_lbpfourier.dat mean_std_shapeFP.dat svm_lbpfourier.dat svm_shapeFP.dat)
+set(own folder.lock mean_std_lbpfourier.dat mean_std_shapeFP.dat svm_lbpfourier.dat svm_shapeFP.dat)
 
 foreach(kind "unreadable file" "empty folder" "folder with files")
   file(REMOVE_RECURSE ${OUT})
