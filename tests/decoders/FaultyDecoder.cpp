@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <initializer_list>
 
 #include "DecoderSession.h"
 
@@ -17,13 +17,20 @@ namespace {
 
 enum class Fault { memory, time, crash, abort, limits };
 
-// Reserves and touches memory a block at a time until none is left.
+// Reserves and touches a block of memory, then asks for as much as its
+// whole address space may hold, which passes the bound: quickly, whatever
+// the bound.
 [[noreturn]] void exhaustMemory() {
-  std::vector<char*> blocks;
-  for (;;) {
-    blocks.push_back(new char[std::size_t{16} << 20]);
-    std::memset(blocks.back(), 1, std::size_t{16} << 20);
-  }
+  // Kept where the compiler cannot leave the reservations out.
+  static char* volatile reserved;
+  const std::size_t block = std::size_t{16} << 20;
+  reserved = new char[block];
+  std::memset(reserved, 1, block);
+  rlimit addressSpace{};
+  getrlimit(RLIMIT_AS, &addressSpace);
+  reserved = new char[addressSpace.rlim_cur];
+  std::memset(reserved, 1, addressSpace.rlim_cur);
+  std::abort();
 }
 
 [[noreturn]] void spin() {
