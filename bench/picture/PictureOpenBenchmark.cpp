@@ -126,7 +126,7 @@ void BM_OpenPhoto(benchmark::State& state) {
   for (auto _ : state) {
     ColourPictureRead read(file, use, PictureFileCheck::defaultDecodedLimit());
     if (read.picture().empty()) {
-      state.SkipWithError("the photo was not read");
+      state.SkipWithError((read.refusal() + read.failure()).c_str());
       return;
     }
     benchmark::DoNotOptimize(read.picture().data);

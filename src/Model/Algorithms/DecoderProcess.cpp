@@ -98,6 +98,47 @@ cv::Mat mapPixels(int output, const DecoderReport& report) {
   return MappedPixels::adopt(mapping, bytes, DecoderReport::pageBytes, report.rows, report.cols, report.step);
 }
 
+// The decoder's arguments after its name (DecoderReport), for a copy of
+// `copyBytes` bytes.
+std::vector<std::string> decoderArguments(DecoderProcess::Order order, std::uint64_t limitBytes,
+                                          std::uint64_t copyBytes, unsigned seconds) {
+  const std::uint64_t writable =
+      limitBytes > UINT64_MAX - DecoderReport::pageBytes ? UINT64_MAX : DecoderReport::pageBytes + limitBytes;
+  return {order == DecoderProcess::Order::redGreenBlue ? DecoderReport::redGreenBlue : DecoderReport::blueGreenRed,
+          std::to_string(limitBytes > copyBytes ? limitBytes - copyBytes : 0), std::to_string(writable),
+          std::to_string(seconds)};
+}
+
+// Starts `program` with `arguments`, handed `copy` and `output` at the
+// decoder's descriptors and nothing else; -1 when it cannot be started.
+pid_t startDecoder(const std::string& program, std::vector<std::string> arguments, int copy, int output) {
+  arguments.insert(arguments.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t handed;
+  posix_spawn_file_actions_init(&handed);
+  posix_spawn_file_actions_adddup2(&handed, copy, DecoderReport::copyDescriptor);
+  posix_spawn_file_actions_adddup2(&handed, output, DecoderReport::outputDescriptor);
+  posix_spawn_file_actions_addclosefrom_np(&handed, DecoderReport::outputDescriptor + 1);
+  pid_t child = -1;
+  const int spawned = posix_spawn(&child, program.c_str(), &handed, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&handed);
+  return spawned == 0 ? child : -1;
+}
+
+// How a decode that wrote no picture ended: a refused allocation or a
+// write past its bound means memory, whatever followed; a processor-time
+// signal or the deadline, time.
+DecoderProcess::Outcome failureOf(const Ending& ending, const DecoderReport& report) {
+  const bool exited = WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0;
+  const int signal = WIFSIGNALED(ending.status) ? WTERMSIG(ending.status) : 0;
+  if (report.allocationFailed != 0 || signal == SIGXFSZ) return DecoderProcess::Outcome::outOfMemory;
+  if (ending.pastDeadline || signal == SIGXCPU || signal == SIGKILL) return DecoderProcess::Outcome::outOfTime;
+  if (exited && report.status == DecoderReport::noPicture) return DecoderProcess::Outcome::noPicture;
+  return DecoderProcess::Outcome::failed;
+}
+
 }  // namespace
 
 unsigned DecoderProcess::cpuSeconds(std::uint64_t pixels) {
@@ -114,42 +155,18 @@ DecoderProcess::DecoderProcess(const std::string& copyName, Order order, std::ui
       ftruncate(output.get(), DecoderReport::pageBytes) != 0 || !copy.moveAboveHanded() ||
       !output.moveAboveHanded())
     return;
-  const std::uint64_t copyBytes = static_cast<std::uint64_t>(copied.st_size);
   const unsigned seconds = cpuSeconds(pixels);
-  const std::string& program = PictureDecoderChoice::program();
-  std::vector<std::string> arguments{
-      program, order == Order::redGreenBlue ? DecoderReport::redGreenBlue : DecoderReport::blueGreenRed,
-      std::to_string(limitBytes > copyBytes ? limitBytes - copyBytes : 0),
-      std::to_string(limitBytes > UINT64_MAX - DecoderReport::pageBytes ? UINT64_MAX
-                                                                        : DecoderReport::pageBytes + limitBytes),
-      std::to_string(seconds)};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t handed;
-  posix_spawn_file_actions_init(&handed);
-  posix_spawn_file_actions_adddup2(&handed, copy.get(), DecoderReport::copyDescriptor);
-  posix_spawn_file_actions_adddup2(&handed, output.get(), DecoderReport::outputDescriptor);
-  // Nothing else of this program's is open in the decoder.
-  posix_spawn_file_actions_addclosefrom_np(&handed, DecoderReport::outputDescriptor + 1);
-  pid_t child = -1;
-  const int spawned = posix_spawn(&child, program.c_str(), &handed, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&handed);
-  if (spawned != 0) return;
+  const pid_t child =
+      startDecoder(PictureDecoderChoice::program(),
+                   decoderArguments(order, limitBytes, static_cast<std::uint64_t>(copied.st_size), seconds),
+                   copy.get(), output.get());
+  if (child < 0) return;
   const Ending ending = waitFor(child, seconds * deadlineBudgets);
-
   const DecoderReport report = readReport(output.get());
-  const bool exited = WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0;
-  const int signal = WIFSIGNALED(ending.status) ? WTERMSIG(ending.status) : 0;
-  if (exited && report.status == DecoderReport::decoded) {
+  if (WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0 && report.status == DecoderReport::decoded) {
     decoded = mapPixels(output.get(), report);
     if (!decoded.empty()) result = Outcome::decoded;
-  } else if (report.allocationFailed != 0 || signal == SIGXFSZ) {
-    result = Outcome::outOfMemory;
-  } else if (ending.pastDeadline || signal == SIGXCPU || signal == SIGKILL) {
-    result = Outcome::outOfTime;
-  } else if (exited && report.status == DecoderReport::noPicture) {
-    result = Outcome::noPicture;
+    return;
   }
+  result = failureOf(ending, report);
 }

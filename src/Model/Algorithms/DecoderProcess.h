@@ -25,10 +25,11 @@ class DecoderProcess {
   };
 
   // Processor time a picture's pixel may take to decode, beyond the base
-  // (PictureDecoderChoice::baseSeconds): the slowest of OpenCV's decoders on
-  // ordinary pictures (JPEG 2000, at about 60 ns a pixel on one core)
-  // three times over, so that a picture at the largest size a picture may
-  // take decodes on a machine slower than ours.
+  // (PictureDecoderChoice::baseSeconds). The slowest of OpenCV's decoders on
+  // ordinary pictures, JPEG 2000, took 125 ns a pixel of a 12 MP photo on a
+  // machine loaded three times over its cores (JPEG 15, PNG 30); with the
+  // base, a picture at the largest size the limit allows decodes within
+  // about twice that.
   static constexpr double secondsPerPixel = 200e-9;
   // The deadline, in processor-time budgets: the decoder may wait for a
   // core on a loaded machine.

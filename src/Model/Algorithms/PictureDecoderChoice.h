@@ -10,9 +10,9 @@
 class PictureDecoderChoice {
  public:
   // The processor time every decode is given, whatever its size: the start
-  // of the decoder with OpenCV's codecs (a few hundredths of a second on a
-  // quiet machine) and a small picture's decode, with room for a machine
-  // many times slower.
+  // of the decoder with OpenCV's codecs and their libraries (0.3 s on a
+  // loaded machine) and a small picture's decode, with room for a machine
+  // several times slower.
   static constexpr unsigned standardBaseSeconds = 4;
 
   // Starts the decoder at `program` from now on, given `baseSeconds` of

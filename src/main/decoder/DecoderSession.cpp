@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,8 +33,13 @@ bool readNumber(const char* text, std::uint64_t& number) {
 // `a` + `b`, or no limit where the sum would pass the largest.
 rlim_t sumOrUnlimited(std::uint64_t a, std::uint64_t b) { return a > RLIM_INFINITY - b ? RLIM_INFINITY : a + b; }
 
+// Sets a limit, no higher than the one the decoder was started under: a
+// program held to less memory or time holds its decoder to it too.
 bool limit(int resource, rlim_t soft, rlim_t hard) {
-  const rlimit bound{soft, hard};
+  rlimit bound{};
+  if (getrlimit(resource, &bound) != 0) return false;
+  bound.rlim_max = std::min(hard, bound.rlim_max);
+  bound.rlim_cur = std::min(soft, bound.rlim_max);
   return setrlimit(resource, &bound) == 0;
 }
 
