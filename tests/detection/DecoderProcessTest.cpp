@@ -6,6 +6,7 @@
 // pixels.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -116,6 +117,26 @@ TEST(DecoderProcess, TheDecoderIsHeldToThePicturesLimitLessItsCopyAndATimeForIts
   EXPECT_GT(fromPpm.secondsHard, fromPpm.seconds);
   EXPECT_EQ(fromPpm.core, 0u);
   EXPECT_EQ(fromPpm.coreHard, 0u);
+}
+
+void holdProcessorTime(rlim_t seconds) {
+  const rlimit held{seconds, seconds};
+  setrlimit(RLIMIT_CPU, &held);
+}
+
+// A program held to less processor time than a decode would be given holds
+// its decoder to it: the decoder starts, within the program's limit.
+TEST(DecoderProcess, ADecoderIsHeldNoLooserThanTheProgramThatStartsIt) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const DecoderChosen chosen(testDecoder("limits"));
+  ASSERT_GT(DecoderProcess::cpuSeconds(20 * 30), 3u) << "fixture: the program's limit is below the decoder's";
+  EXPECT_EXIT(
+      {
+        holdProcessorTime(3);
+        const Limits limits = limitsOf(picture.path(), std::uint64_t{1} << 30);
+        std::_Exit(limits.seconds == 3 && limits.secondsHard == 3 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Processor time grows with the pixels: the largest picture a side allows
