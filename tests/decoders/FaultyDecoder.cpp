@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Fault { memory, time, crash, abort, limits };
+enum class Fault { memory, time, stall, crash, abort, limits };
 
 // Reserves and touches a block of memory, then asks for as much as its
 // whole address space may hold, which passes the bound: quickly, whatever
@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
       exhaustMemory();
     case Fault::time:
       spin();
+    case Fault::stall:
+      // Waits on nothing, taking no processor time: only its deadline ends it.
+      for (;;) pause();
     case Fault::crash:
       std::raise(SIGSEGV);
       break;

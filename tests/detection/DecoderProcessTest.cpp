@@ -83,6 +83,18 @@ TEST(DecoderProcess, ADecodeThatFailsEndsOnlyItsProcessAndSaysHow) {
   }
 }
 
+// A decoder that takes no processor time but never ends is ended at its
+// deadline, a few times its processor time, and reaped.
+TEST(DecoderProcess, ADecoderPastItsDeadlineIsEnded) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const DecoderChosen chosen(testDecoder("stall"), 1);
+  const std::size_t descriptorsBefore = openDescriptors();
+  ColourPictureRead read(picture.path(), ColourPictureRead::Use::display, std::uint64_t{1} << 20);
+  EXPECT_EQ(read.refusal(), "The picture " + picture.path() + " took too long to decode.");
+  EXPECT_EQ(openDescriptors(), descriptorsBefore);
+  EXPECT_TRUE(noChildLeft());
+}
+
 // The limits a decoder runs under, as the limits decoder reports them.
 struct Limits {
   std::uint64_t addressSpace, addressSpaceHard, fileSize, fileSizeHard, seconds, secondsHard, core, coreHard;
