@@ -24,8 +24,9 @@ function(add_picture_decoder name)
 endfunction()
 
 # Makes every program declared under `folder` and its sub-folders (tests,
-# benchmarks, fuzz targets) start the decoder of this build tree, since none
-# of them stands beside one; the decoders themselves are left as they are.
+# benchmarks, fuzz targets, the tools that make the data files) start the
+# decoder of this build tree, since none of them stands beside one; the
+# decoders themselves are left as they are.
 function(start_build_tree_decoder folder)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
