@@ -5,8 +5,9 @@
 
 // Which decoder program the picture reads start, and the processor time it
 // is given before any of it depends on the picture's size. A program starts
-// the decoder beside its own executable; tests, benchmarks and fuzz targets
-// choose the one of their build tree, and a test may choose one of its own.
+// the decoder beside its own executable; tests, benchmarks, fuzz targets and
+// the tools that make the data files choose the one of their build tree, and
+// a test may choose one of its own.
 class PictureDecoderChoice {
  public:
   // The processor time every decode is given, whatever its size: the start
