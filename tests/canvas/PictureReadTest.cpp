@@ -102,8 +102,9 @@ TEST_F(PictureReadTest, TheSizeTheDecoderReadsIsJudgedBeforeItReservesThePixels)
 }
 
 // Pictures in each format the analyses read open in the windows with the
-// very pixels the analyses read, 8-bit red-green-blue without alpha (an alpha
-// channel is not read: the colours stored under it show). Where the toolkit
+// very pixels the analyses read, 8-bit colour (a grey picture of floats
+// too) without alpha (an alpha channel is not read: the colours stored
+// under it show). Where the toolkit
 // reads the format too, its own reading of the file gives the same colours.
 TEST_F(PictureReadTest, EveryPictureTheAnalysesReadOpensWithTheirPixels) {
   const struct {
@@ -126,6 +127,9 @@ TEST_F(PictureReadTest, EveryPictureTheAnalysesReadOpensWithTheirPixels) {
       {"a.ras", encoded(".ras"), false},
       {"a.jp2", encoded(".jp2"), false},
       {"a.hdr", encoded(".hdr", {}, CV_32FC3), false},
+      // Grey floats, little-endian, the bottom row first: black, white;
+      // a quarter, a half.
+      {"grey.pfm", binary("Pf\n2 2\n-1.0\n\0\0\0\0\0\0\x80\x3f\0\0\x80\x3e\0\0\0\x3f"), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +139,7 @@ TEST_F(PictureReadTest, EveryPictureTheAnalysesReadOpensWithTheirPixels) {
     const cv::Mat analysed = readColourPicture(file.string(), &analysisRefusal);
     testing::internal::GetCapturedStdout();
     ASSERT_FALSE(analysed.empty()) << "fixture: the analyses read the picture: " << analysisRefusal;
+    EXPECT_EQ(analysed.type(), CV_8UC3);
     const PictureRead read(file.string());
     ASSERT_TRUE(read.picture()) << read.failure();
     EXPECT_EQ(read.failure(), "");
@@ -169,7 +174,7 @@ TEST_F(PictureReadTest, APictureCutShortOpensAsTheToolkitShowedIt) {
     const PictureRead read(write(name, bytes).string());
     EXPECT_FALSE(read.picture());
     EXPECT_EQ(read.refusal(), "");
-    EXPECT_EQ(read.failure().rfind("PixbufError: ", 0), 0u) << read.failure();
+    EXPECT_EQ(read.failure().rfind("DecoderError: ", 0), 0u) << read.failure();
   }
   const PictureRead missing((folder / "missing.png").string());
   EXPECT_FALSE(missing.picture());

@@ -50,6 +50,11 @@ TEST(OutOfMemory, TheCystDetectionFailsWithItsOwnCode) {
   const TemporaryPicture file(largePicture(), ".bmp");
   EXPECT_EXIT(
       {
+        // OpenCV starts its worker threads on the first parallel work of a
+        // process; started under the limit, their stacks would run out
+        // before the detection's memory does, and the picture's decode, in
+        // a process of its own, starts none here.
+        cv::setNumThreads(0);
         limitAddressSpaceGrowth(room);
         regionDetectorCyst detector(file.path(), 40, 1000);
         try {

@@ -1,25 +1,22 @@
 // An analysis reads its picture as a file from anyone: a pipe, a folder or a
 // device is refused before anything reads it, a file longer than the memory
 // a picture may use is not copied, the picture is decoded from the copy of
-// its bytes that was judged, which nobody can change, and the decoder's own
-// size is judged before the decoder reserves the pixels.
+// its bytes that was judged, which nobody can change.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ColourPictureRead.h"
 #include "EndsWithin.h"
-#include "PictureDecodeBound.h"
 #include "PictureFileCheck.h"
 #include "PictureSnapshot.h"
 #include "ProcessFigure.h"
@@ -38,57 +35,6 @@ std::uint64_t limitForPixels(std::uint64_t pixels) { return pixels * PictureFile
 // The process's peak and present size, in kB.
 std::size_t peakSize() { return processFigure("/proc/self/status", "VmPeak:"); }
 std::size_t presentSize() { return processFigure("/proc/self/status", "VmSize:"); }
-
-TEST(PictureDecodeBound, RefusesAMatrixOfItsThreadBeyondTheLimitBeforeReservingIt) {
-  const std::uint64_t limit = limitForPixels(100 * 100);
-  {
-    PictureDecodeBound bound("picture.png", limit);
-    EXPECT_NO_THROW(cv::Mat(100, 100, CV_8UC3));
-    EXPECT_EQ(bound.refusal(), "");
-    try {
-      cv::Mat(101, 100, CV_8UC3);
-      ADD_FAILURE() << "a matrix beyond the limit was made";
-    } catch (const cv::Exception& error) {
-      EXPECT_EQ(error.code, cv::Error::StsNoMem);
-    }
-    EXPECT_EQ(bound.refusal(), PictureFileCheck::detectionRefusal("picture.png", 100, 101, limit));
-    // The matrices of another thread are no part of this picture.
-    std::atomic<bool> made{false};
-    std::thread([&made] {
-      cv::Mat(1000, 1000, CV_8UC3);
-      made = true;
-    }).join();
-    EXPECT_TRUE(made);
-  }
-  EXPECT_NO_THROW(cv::Mat(1000, 1000, CV_8UC3));
-}
-
-// The decoder's own reading is guarded by the bound whatever the header
-// check told: a whole, valid picture decoded under a limit below its size is
-// refused at the size the decoder reads, before the decoder reserves it, by
-// the rule of the picture's use, an analysis's or a window's.
-TEST(PictureDecodeBound, RefusesThePictureADecoderIsAboutToReserve) {
-  const TemporaryPicture picture(cv::Mat(300, 400, CV_8UC3, cv::Scalar(30, 60, 90)), ".png");
-  const std::uint64_t limit = 200 * 200 * PictureFileCheck::decodedBytesPerPixel;
-  const struct {
-    PictureDecodeBound::SizeRule rule;
-    std::string refusal;
-  } cases[] = {
-      {&PictureFileCheck::detectionRefusal, PictureFileCheck::detectionRefusal(picture.path(), 400, 300, limit)},
-      {&PictureFileCheck::sizeRefusal, PictureFileCheck::sizeRefusal(picture.path(), 400, 300, limit)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.refusal);
-    PictureDecodeBound bound(picture.path(), limit, c.rule);
-    try {
-      cv::imread(picture.path(), cv::IMREAD_COLOR);
-      ADD_FAILURE() << "the picture was decoded beyond the limit";
-    } catch (const cv::Exception& error) {
-      EXPECT_EQ(error.code, cv::Error::StsNoMem);
-    }
-    EXPECT_EQ(bound.refusal(), c.refusal);
-  }
-}
 
 // Pictures whose header claims 20000 x 20000 pixels with no pixel data: a
 // PAM header, and a TIFF telling its size twice (the decoder keeps the
@@ -154,16 +100,21 @@ bool samePixels(const cv::Mat& a, const cv::Mat& b) {
 }
 
 // A 10 x 10 PNG overwritten in place by a 300 x 200 one once its snapshot is
-// taken, for either use: the decoder reads the bytes that were judged.
+// taken, for either use: the decoder reads the bytes that were judged, and
+// gives them in the order of the use, red-green-blue for display and
+// blue-green-red, as OpenCV writes them, for an analysis.
 TEST(PictureDecode, APictureIsDecodedFromTheVeryBytesItsChecksJudged) {
   const cv::Mat small = randomPicture(10, 10, 1);
-  for (const ColourPictureRead::Use use : {ColourPictureRead::Use::display, ColourPictureRead::Use::analysis}) {
+  cv::Mat smallRgb;
+  cv::cvtColor(small, smallRgb, cv::COLOR_BGR2RGB);
+  for (const auto& [use, pixels] : {std::pair<ColourPictureRead::Use, cv::Mat>{ColourPictureRead::Use::display, smallRgb},
+                                    {ColourPictureRead::Use::analysis, small}}) {
     const TemporaryPicture file(pngBytes(small), ".png");
     const PictureSnapshot snapshot(file.path(), PictureFileCheck::defaultDecodedLimit());
     std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << pngBytes(randomPicture(300, 200, 2));
     ColourPictureRead read(snapshot, use, PictureFileCheck::defaultDecodedLimit());
     EXPECT_EQ(read.refusal(), "");
-    EXPECT_TRUE(samePixels(read.picture(), small));
+    EXPECT_TRUE(samePixels(read.picture(), pixels));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "AnnotationRead.h"
 #include "ControllerFachade.h"
 #include "ModelFachade.h"
+#include "PictureDecoderChoice.h"
 #include "FileText.h"
 #include "ScriptedUser.h"
 #include "ScrollImage.h"
@@ -207,6 +208,53 @@ TEST_F(OpeningAnnotationTest, RefusedFilesAndDeclinedSizesLeaveTheWorkAsItWas) {
     EXPECT_EQ(afterAccept.panelIndex, "2 %");
     EXPECT_EQ(afterAccept.panelCount, "2");
   }
+}
+
+// A picture whose decoder passes its memory or its time, crashes or aborts
+// is refused with a message that says which, and the picture shown before
+// stays, with its shapes.
+TEST_F(OpeningAnnotationTest, APictureItsDecoderFailsOnLeavesTheWorkAsItWas) {
+  writePpm(pictures / "cells.ppm", pictureWidth, pictureHeight);
+  writeAnnotation(xml / "cells.xml", "cells.ppm", pictureWidth, pictureHeight, squares(3));
+  writePpm(pictures / "other.ppm", pictureWidth, pictureHeight);
+  const std::string other = "The picture " + (pictures / "other.ppm").string();
+  const unsigned standard = PictureDecoderChoice::standardBaseSeconds;
+  // The time decoder spins past a budget of one second.
+  const struct {
+    const char* fault;
+    unsigned baseSeconds;
+    std::string refusal;
+  } faults[] = {{"memory", standard, other + " is too large to decode within the memory a picture may use."},
+                {"time", 1, other + " took too long to decode."},
+                {"crash", standard, other + " could not be decoded: the decoder failed."},
+                {"abort", standard, other + " could not be decoded: the decoder failed."}};
+  const std::string buildTreeDecoder = PictureDecoderChoice::program();
+  Work opened, afterFaults;
+  std::vector<Step> steps{useTestFolders()};
+  auto add = [&steps](std::vector<Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
+  add(open("openImageXML", pictures / "cells.ppm"));
+  add({look([&] { opened = work(); })});
+  for (const auto& f : faults) {
+    add({look([&f] {
+      PictureDecoderChoice::use(std::string(TEST_DECODERS) + "/" + f.fault + "_decoder", f.baseSeconds);
+    })});
+    add(open("openImageXML", pictures / "other.ppm"));
+  }
+  add({look([&] {
+         PictureDecoderChoice::use(buildTreeDecoder);
+         afterFaults = work();
+       }),
+       choose("exit")});
+  EXPECT_EQ(run(steps), 0);
+
+  EXPECT_EQ(opened.picture, (pictures / "cells.ppm").string());
+  EXPECT_EQ(opened.shapes.size(), 3u);
+  EXPECT_TRUE(afterFaults == opened);
+  std::vector<std::string> aboutOther;
+  for (const std::string& message : messages)
+    if (message.rfind(other, 0) == 0) aboutOther.push_back(message);
+  ASSERT_EQ(aboutOther.size(), std::size(faults)) << testing::PrintToString(messages);
+  for (std::size_t i = 0; i < aboutOther.size(); ++i) EXPECT_EQ(aboutOther[i], faults[i].refusal);
 }
 
 }  // namespace

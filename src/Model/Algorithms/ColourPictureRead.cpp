@@ -1,12 +1,20 @@
 #include "ColourPictureRead.h"
 
-#include <opencv2/imgcodecs.hpp>
-
-#include "PictureDecodeBound.h"
+#include "DecoderProcess.h"
 #include "PictureFileCheck.h"
+#include "PictureHeader.h"
 #include "PictureSnapshot.h"
 
 namespace {
+
+// The size rule of `use`: empty when a picture of `width` x `height` may be
+// decoded from `path` within `limitBytes`, else the refusal naming the file.
+using SizeRule = std::string (*)(const std::string& path, int width, int height, std::uint64_t limitBytes);
+
+SizeRule sizeRule(ColourPictureRead::Use use) {
+  return use == ColourPictureRead::Use::display ? SizeRule(&PictureFileCheck::sizeRefusal)
+                                                : SizeRule(&PictureFileCheck::detectionRefusal);
+}
 
 // The header judgement of a picture for `use`: empty when it may be decoded.
 std::string headerRefusal(const PictureSnapshot& snapshot, ColourPictureRead::Use use, std::uint64_t limitBytes) {
@@ -15,10 +23,17 @@ std::string headerRefusal(const PictureSnapshot& snapshot, ColourPictureRead::Us
              : PictureFileCheck::detectionRefusal(snapshot.path(), *snapshot.copy(), limitBytes);
 }
 
-// The rule the decoder's own size is judged by for `use`.
-PictureDecodeBound::SizeRule decodedSizeRule(ColourPictureRead::Use use) {
-  return use == ColourPictureRead::Use::display ? PictureDecodeBound::SizeRule(&PictureFileCheck::sizeRefusal)
-                                                : PictureDecodeBound::SizeRule(&PictureFileCheck::detectionRefusal);
+std::string decoderRefusal(const std::string& path, DecoderProcess::Outcome outcome) {
+  switch (outcome) {
+    case DecoderProcess::Outcome::outOfMemory:
+      return "The picture " + path + " is too large to decode within the memory a picture may use.";
+    case DecoderProcess::Outcome::outOfTime:
+      return "The picture " + path + " took too long to decode.";
+    case DecoderProcess::Outcome::failed:
+      return "The picture " + path + " could not be decoded: the decoder failed.";
+    default:
+      return "";
+  }
 }
 
 }  // namespace
@@ -36,13 +51,16 @@ ColourPictureRead::ColourPictureRead(const PictureSnapshot& snapshot, Use use, s
     refusalReason = PictureFileCheck::incompleteMessage(snapshot.path());
     return;
   }
-  PictureDecodeBound bound(snapshot.path(), limitBytes, decodedSizeRule(use));
-  try {
-    decoded = cv::imread(snapshot.name(), cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
-  } catch (const cv::Exception&) {
-    if (bound.refusal().empty()) throw;
+  const PictureHeader header = PictureHeader::read(*snapshot.copy());
+  const DecoderProcess decode(snapshot.name(),
+                              use == Use::display ? DecoderProcess::Order::redGreenBlue
+                                                  : DecoderProcess::Order::blueGreenRed,
+                              limitBytes, static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height));
+  refusalReason = decoderRefusal(snapshot.path(), decode.outcome());
+  if (decode.outcome() == DecoderProcess::Outcome::decoded) {
+    refusalReason = sizeRule(use)(snapshot.path(), decode.pixels().cols, decode.pixels().rows, limitBytes);
+    if (refusalReason.empty()) decoded = decode.pixels();
   }
-  refusalReason = bound.refusal();
-  noPictureFound = refusalReason.empty() && decoded.empty();
+  noPictureFound = decode.outcome() == DecoderProcess::Outcome::noPicture;
   if (noPictureFound) failureReason = "the decoder finds no picture in it";
 }

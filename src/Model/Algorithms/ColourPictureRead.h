@@ -8,12 +8,15 @@
 class PictureSnapshot;
 
 // The one read of a picture file, for the windows and the analyses alike:
-// decoded by OpenCV in colour, 8-bit blue-green-red, with the file's
-// orientation tag ignored, from a snapshot of the file's bytes
-// (PictureSnapshot) that every check judged first: the size its header
-// claims and the size the decoder itself reads (PictureDecodeBound), each by
-// the rule of the picture's use, before the pixels are reserved. So the
-// windows and the analyses open the same pictures, with the same pixels.
+// decoded in 8-bit colour, with the file's orientation tag ignored, from a
+// snapshot of the file's bytes (PictureSnapshot) that every header check
+// judged first, by the rule of the picture's use. The decode itself runs in
+// a process of its own that the system bounds (DecoderProcess): a decode
+// that takes more memory than the picture may use (its copy counted in), or
+// more time than its size warrants, or that crashes, is refused and ends
+// only that process; the size decoded is judged again by the use's rule.
+// So the windows and the analyses open the same pictures, with the same
+// pixels, held once.
 class ColourPictureRead {
  public:
   // What the picture is read for. A picture shown in a window may take 4
@@ -24,13 +27,14 @@ class ColourPictureRead {
   enum class Use { display, analysis };
 
   // Snapshots the picture at `path` and decodes it, `limitBytes` the memory
-  // its use may take. OpenCV errors other than the bound's refusal
-  // propagate as cv::Exception.
+  // its use may take.
   ColourPictureRead(const std::string& path, Use use, std::uint64_t limitBytes);
   // Decodes a snapshot already taken.
   ColourPictureRead(const PictureSnapshot& snapshot, Use use, std::uint64_t limitBytes);
 
-  // The decoded picture; empty when it was refused or cannot be read.
+  // The decoded picture, red-green-blue for display (as the windows show
+  // it) and blue-green-red for an analysis (as OpenCV orders colour); empty
+  // when it was refused or cannot be read.
   cv::Mat& picture() { return decoded; }
   // Why the picture was refused, as a user can read it, naming the file;
   // empty otherwise.

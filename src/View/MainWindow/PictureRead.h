@@ -14,9 +14,10 @@
 // file, or in a format the analyses do not read, is refused before any
 // decoder sees it; the picture's bytes are copied once, and the size its
 // header claims and the size the decoder reads are judged on that very copy,
-// which the decoder then decodes. The decoded pixels become the picture
-// without a copy, as 8-bit red-green-blue: an alpha channel is not read, so
-// a transparent part shows the colour it stores, as the analyses see it.
+// which the decoder then decodes in a process of its own. The decoded
+// pixels, 8-bit red-green-blue as the decoder writes them, become the
+// picture without a copy: an alpha channel is not read, so a transparent part
+// shows the colour it stores, as the analyses see it.
 class PictureRead {
  public:
   // Decodes the picture at `path`; a picture whose decoded form (4 bytes a
@@ -30,7 +31,7 @@ class PictureRead {
   // the file; empty otherwise.
   const std::string& refusal() const { return refusalReason; }
   // Why there is no picture, for the log: the refusal, or the kind of error
-  // ("FileError: " for a file that cannot be read, "PixbufError: " for one
+  // ("FileError: " for a file that cannot be read, "DecoderError: " for one
   // in which no picture is found) and its words, naming the file; empty
   // when it was read.
   std::string failure() const;

@@ -1,0 +1,40 @@
+#ifndef DECODERREPORT_H
+#define DECODERREPORT_H
+
+#include <cstddef>
+#include <cstdint>
+
+// What the picture decoder, a program of its own, tells the program that
+// started it. Both hold one anonymous file in memory: its first page is this
+// report, and the pixels follow it, 8-bit, three channels a pixel, `step`
+// bytes a row. The decoder is handed the picture's copy and that file at
+// fixed descriptors.
+struct DecoderReport {
+  enum Status : std::uint32_t {
+    unfinished = 0,  // the decoder ended before it told anything
+    decoded = 1,     // the pixels are written
+    noPicture = 2,   // the decoder found no picture in the file
+  };
+
+  // The arguments the decoder is started with, after its own name: the
+  // order of the channels (redGreenBlue or blueGreenRed), the bytes of memory
+  // the decode may take, the bytes the decoder may write, and its seconds of
+  // processor time.
+  static constexpr const char* redGreenBlue = "rgb";
+  static constexpr const char* blueGreenRed = "bgr";
+  static constexpr int argumentCount = 5;
+
+  static constexpr int copyDescriptor = 3;
+  static constexpr int outputDescriptor = 4;
+  static constexpr std::size_t pageBytes = 4096;
+
+  std::uint32_t status;
+  // Set when any allocation of the decoder failed: whatever happened next
+  // (an empty decode, an exception, a crash), memory was lacking.
+  std::uint32_t allocationFailed;
+  std::int32_t rows;
+  std::int32_t cols;
+  std::uint64_t step;
+};
+
+#endif
