@@ -107,8 +107,9 @@ TEST(PictureDecode, APictureIsDecodedFromTheVeryBytesItsChecksJudged) {
   const cv::Mat small = randomPicture(10, 10, 1);
   cv::Mat smallRgb;
   cv::cvtColor(small, smallRgb, cv::COLOR_BGR2RGB);
-  for (const auto& [use, pixels] : {std::pair<ColourPictureRead::Use, cv::Mat>{ColourPictureRead::Use::display, smallRgb},
-                                    {ColourPictureRead::Use::analysis, small}}) {
+  using UseAndPixels = std::pair<ColourPictureRead::Use, cv::Mat>;
+  for (const auto& [use, pixels] : {UseAndPixels{ColourPictureRead::Use::display, smallRgb},
+                                    UseAndPixels{ColourPictureRead::Use::analysis, small}}) {
     const TemporaryPicture file(pngBytes(small), ".png");
     const PictureSnapshot snapshot(file.path(), PictureFileCheck::defaultDecodedLimit());
     std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << pngBytes(randomPicture(300, 200, 2));

@@ -178,8 +178,8 @@ std::string tiledTiff(bool big, int width, int height, std::uint32_t tileWidth, 
   std::string file = big ? std::string("II+\0", 4) + littleEndian(8, 2) + littleEndian(0, 2) + littleEndian(directoryAt, 8)
                          : std::string("II*\0", 4) + littleEndian(directoryAt, 4);
   file += littleEndian(entryCount, big ? 8 : 2) + longEntry(256, width) + longEntry(257, height) + shortEntry(258, 8) +
-          shortEntry(259, compression) + shortEntry(262, 1) + shortEntry(274, orientation) + shortEntry(277, 1) + longEntry(322, tileWidth) +
-          longEntry(323, tileHeight) + arrayEntry(324, offsets, arraysAt) +
+          shortEntry(259, compression) + shortEntry(262, 1) + shortEntry(274, orientation) + shortEntry(277, 1) +
+          longEntry(322, tileWidth) + longEntry(323, tileHeight) + arrayEntry(324, offsets, arraysAt) +
           arrayEntry(325, lengths, arraysAt + 4 * tiles.size()) + littleEndian(0, fieldBytes);
   if (!arraysInline) file += offsets + lengths;
   for (const std::string& tile : tiles) file += tile;

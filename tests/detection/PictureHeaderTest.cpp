@@ -76,8 +76,9 @@ std::string tiffWithEntries(TiffForm form, int width, int height, const std::vec
            (type == 3 ? number(value, 2) + std::string(field - 2, '\0') : number(value, field));
   };
   const std::uint32_t count = static_cast<std::uint32_t>(entries.size()) + 5;
-  const std::string start = form == TiffForm::bigTiff ? std::string("II+\0", 4) + number(8, 2) + number(0, 2) + number(16, 8)
-                                                      : std::string(little ? "II*\0" : "MM\0*", 4) + number(8, 4);
+  const std::string start = form == TiffForm::bigTiff
+                                ? std::string("II+\0", 4) + number(8, 2) + number(0, 2) + number(16, 8)
+                                : std::string(little ? "II*\0" : "MM\0*", 4) + number(8, 4);
   const std::uint32_t entryBytes = 4 + 2 * field;
   const std::uint32_t pixelsAt =
       static_cast<std::uint32_t>(start.size()) + (field == 8 ? 8 : 2) + entryBytes * count + field;
@@ -183,10 +184,10 @@ TEST(PictureHeader, AHeaderIsReadAtTheSizeOpenCvDecodes) {
     int width;
     int height;
   } cases[] = {
-      {"TIFF whose sides are told again as 1 x 1", tiffWithEntries(TiffForm::littleEndian, 40, 30, {{256, 40}, {256, 1}, {257, 30}, {257, 1}}),
-       ".tif", 40, 30},
-      {"big-endian TIFF whose sides are told again", tiffWithEntries(TiffForm::bigEndian, 40, 30, {{256, 40}, {257, 30}, {256, 1}, {257, 1}}),
-       ".tif", 40, 30},
+      {"TIFF whose sides are told again as 1 x 1",
+       tiffWithEntries(TiffForm::littleEndian, 40, 30, {{256, 40}, {256, 1}, {257, 30}, {257, 1}}), ".tif", 40, 30},
+      {"big-endian TIFF whose sides are told again",
+       tiffWithEntries(TiffForm::bigEndian, 40, 30, {{256, 40}, {257, 30}, {256, 1}, {257, 1}}), ".tif", 40, 30},
       {"PGM with a '#' right after the width (OpenCV reads the comment as the height)", "P5 40#30\n1 255\n" + pixels,
        ".pgm", 40, 30},
       {"PGM whose numbers end at letters", "P5 40x30y255z" + pixels, ".pgm", 40, 30},
@@ -319,8 +320,8 @@ TEST(PictureHeader, NoSizeIsReadFromAnyOtherFile) {
       {"JPEG whose data comes before any frame header", std::string("\xFF\xD8\xFF\xDA\0\x02\xFF\xD9", 8)},
       {"JPEG cut in its frame header", jpegHeader(10, 10).substr(0, 25)},
       {"TIFF without a height", tiffHeader(true, 10, 10, true).substr(0, 22) + std::string(12, '\0')},
-      {"TIFF whose width is told twice over in one entry", tiffWithEntries(TiffForm::littleEndian, 4, 4, {{256, 4}, {257, 4}}).replace(14, 4,
-                                                                                                     littleEndian(2, 4))},
+      {"TIFF whose width is told twice over in one entry",
+       tiffWithEntries(TiffForm::littleEndian, 4, 4, {{256, 4}, {257, 4}}).replace(14, 4, littleEndian(2, 4))},
       {"PPM whose width goes beyond an int", "P6\n99999999999 3\n255\n"},
       {"PPM cut after its width", "P6\n12"},
       {"PGM without a blank after its magic number", "P540 30 255\n" + std::string(40 * 30, '\x80')},

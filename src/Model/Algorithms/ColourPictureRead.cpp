@@ -52,10 +52,11 @@ ColourPictureRead::ColourPictureRead(const PictureSnapshot& snapshot, Use use, s
     return;
   }
   const PictureHeader header = PictureHeader::read(*snapshot.copy());
+  const std::uint64_t pixels = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
   const DecoderProcess decode(snapshot.name(),
                               use == Use::display ? DecoderProcess::Order::redGreenBlue
                                                   : DecoderProcess::Order::blueGreenRed,
-                              limitBytes, static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height));
+                              limitBytes, pixels);
   refusalReason = decoderRefusal(snapshot.path(), decode.outcome());
   if (decode.outcome() == DecoderProcess::Outcome::decoded) {
     refusalReason = sizeRule(use)(snapshot.path(), decode.pixels().cols, decode.pixels().rows, limitBytes);

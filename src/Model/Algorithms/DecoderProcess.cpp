@@ -65,7 +65,8 @@ Ending waitFor(pid_t child, unsigned seconds) {
     pollfd ended{watch, POLLIN, 0};
     int ready = 0;
     do {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       ready = poll(&ended, 1, static_cast<int>(std::max<long long>(0, left.count())));
     } while (ready < 0 && errno == EINTR);
     close(watch);
