@@ -11,7 +11,7 @@ function(add_started_program_test name program quiet_seconds)
   target_compile_definitions(${name} PRIVATE ${PROGRAM}_RUN_DIR="${${PROGRAM}_RUN_DIR}")
   add_dependencies(${name} ${program}_run)
   add_test(NAME ${name}
-    COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- $<TARGET_FILE:${name}>)
+    COMMAND ${WITH_OWN_DISPLAY} -s "-screen 0 1600x1000x24" dbus-run-session -- $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "GSETTINGS_BACKEND=memory;NO_AT_BRIDGE=1")
   set_widget_suite_time_limit(${name} ${quiet_seconds})
 endfunction()
