@@ -59,21 +59,29 @@ struct Ending {
 // reaped either way.
 Ending waitFor(pid_t child, unsigned seconds) {
   Ending ending;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto left = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  };
   const int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
   if (watch >= 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     pollfd ended{watch, POLLIN, 0};
     int ready = 0;
     do {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      ready = poll(&ended, 1, static_cast<int>(std::max<long long>(0, left.count())));
+      ready = poll(&ended, 1, static_cast<int>(std::max<long long>(0, left())));
     } while (ready < 0 && errno == EINTR);
     close(watch);
     ending.pastDeadline = ready == 0;
+  } else {
+    // A system without process descriptors: the decoder is looked at every
+    // 10 ms, so a decoder that waits on something is ended at the deadline
+    // all the same.
+    pid_t ended = 0;
+    while (((ended = waitpid(child, &ending.status, WNOHANG)) == 0 || (ended < 0 && errno == EINTR)) && left() > 0)
+      usleep(10000);
+    if (ended == child) return ending;
+    ending.pastDeadline = ended == 0;
   }
-  // Without a watch, its processor-time limit alone holds the decoder,
-  // which waits on nothing.
   if (ending.pastDeadline) kill(child, SIGKILL);
   while (waitpid(child, &ending.status, 0) < 0 && errno == EINTR) {
   }
