@@ -1,7 +1,7 @@
 set(PICTURE_DECODER_RUNTIME
   ${CMAKE_CURRENT_LIST_DIR}/../src/main/decoder/DecoderSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/main/decoder/AllocationWatch.cpp)
-set(PICTURE_DECODER_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../src/main/decoder)
+set(PICTURE_DECODER_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../src/main/decoder ${CMAKE_CURRENT_LIST_DIR}/../src/Model/PictureFiles)
 
 # A picture decoder program `name` from the remaining arguments, its sources,
 # and the start every decoder shares (its limits, its report page and the
