@@ -1,7 +1,7 @@
 # A test program that starts the whole program `program` (lumora or cavitra)
 # from a copy of its assembled run folder, under a virtual display and on a
 # session bus of its own; `quiet_seconds` is its time in the sanitizer build
-# on a quiet machine (set_widget_suite_time_limit). The remaining arguments
+# on a quiet machine (set_test_time_limit). The remaining arguments
 # are the test's sources; the run folder's path reaches them as
 # LUMORA_RUN_DIR or CAVITRA_RUN_DIR.
 function(add_started_program_test name program quiet_seconds)
@@ -13,5 +13,5 @@ function(add_started_program_test name program quiet_seconds)
   add_test(NAME ${name}
     COMMAND ${WITH_OWN_DISPLAY} -s "-screen 0 1600x1000x24" dbus-run-session -- $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "GSETTINGS_BACKEND=memory;NO_AT_BRIDGE=1")
-  set_widget_suite_time_limit(${name} ${quiet_seconds})
+  set_test_time_limit(${name} ${quiet_seconds})
 endfunction()
