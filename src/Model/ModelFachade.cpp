@@ -41,13 +41,13 @@ ModelFachade::~ModelFachade() {
   delete prefsample;
 }
 
-bool ModelFachade::readAnnotation(const std::string& file, ImageClass* target, Preferences* settings,
-                                  std::vector<baseShape*>& shapes) const {
+std::string ModelFachade::readAnnotation(const std::string& file, ImageClass* target, Preferences* settings,
+                                         std::vector<baseShape*>& shapes) const {
   AnnotationRead read(file, *target, readOptions);
-  if (!read.readable()) return false;
+  if (!read.readable()) return read.refusal();
   read.applyTo(*target, *settings);
   shapes = read.takeShapes();
-  return true;
+  return "";
 }
 
 AnnotationRead ModelFachade::readAnnotationFile(const std::string& file) const {
@@ -79,7 +79,8 @@ std::vector<baseShape*> ModelFachade::readPolygonsXML(std::string file) {
 
 std::vector<baseShape*> ModelFachade::readPolygonsXML(std::string file, bool& readable) {
   std::vector<baseShape*> shapes;
-  readable = readAnnotation(file, imageXML, preferencesXML, shapes);
+  refusalXML = readAnnotation(file, imageXML, preferencesXML, shapes);
+  readable = refusalXML.empty();
   if (!readable) return shapes;
   if (ProgramProfile::current().traces.modelOperations)
     std::cout << "ReadXML:: Tama\xC3\x83\xC2\xB1o poligonos " << shapes.size() << std::endl;

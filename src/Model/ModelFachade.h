@@ -38,6 +38,9 @@ class ModelFachade {
   std::vector<baseShape*> readPolygonsXML(std::string file, bool& readable);
   ImageClass* readImagePropertiesXML() { return imageXML; }
   Preferences* readPreferencesXML() { return preferencesXML; }
+  // Why the last batch read refused its file, as a user can read it; empty
+  // when it was read.
+  const std::string& readRefusalXML() const { return refusalXML; }
 
   // Writes an annotation file; true only when the whole file is in place.
   bool writePolygons(std::string file, std::vector<baseShape*> shapes);
@@ -89,10 +92,10 @@ class ModelFachade {
 
  private:
   // Reads `file` into `target`, its shapes into `shapes` and its calibration
-  // into `settings` (off when the file has none); on failure returns false
-  // and leaves all three unchanged.
-  bool readAnnotation(const std::string& file, ImageClass* target, Preferences* settings,
-                      std::vector<baseShape*>& shapes) const;
+  // into `settings` (off when the file has none); on failure returns why and
+  // leaves all three unchanged, else an empty string.
+  std::string readAnnotation(const std::string& file, ImageClass* target, Preferences* settings,
+                             std::vector<baseShape*>& shapes) const;
 
   // What the annotation files of this program are read for.
   PolygonsReadOptions readOptions;
@@ -101,6 +104,7 @@ class ModelFachade {
   PreferencesSample* prefsample = nullptr;
   ImageClass* image = nullptr;
   ImageClass* imageXML = nullptr;
+  std::string refusalXML;
 };
 
 }  // namespace Model

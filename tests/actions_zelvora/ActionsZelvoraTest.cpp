@@ -532,6 +532,9 @@ TEST_F(ActionsZelvoraTest, ACsvThatCannotBeWrittenIsReported) {
   actions->saveCSV(file);
   PreferencesSample* sample = controller->getModel()->getPreferencesSample();
   sample->setCSVFile(file);
+  // Nothing is written, so the file that cannot be read is not told of.
+  std::vector<std::string> files{(temp.work() / "missing.xml").string()};
+  sample->setImagesFiles(files);
   actions->saveCSVSample(sample);
   const std::string message = "The results could not be written to " + file + ".";
   EXPECT_EQ(recorder.take(), (Texts{message, message}));
@@ -577,15 +580,32 @@ TEST_F(ActionsZelvoraTest, SampleCsvGathersTheRowsOfEveryAnnotationFile) {
                   {square(1, 0.125, 0.125, 0.125), square(2, 0.5, 0.5, 0.125), square(4, 0.75, 0.25, 0.125)});
   writeAnnotation(none, "C:/img/none.png", {});
   writeFileText(broken, "<Polygons><Image");
+  const fs::path truncated = temp.work() / "truncated.xml", missing = temp.work() / "missing.xml";
+  const std::string whole = readFileText(three);
+  writeFileText(truncated, whole.substr(0, whole.size() / 2));
   // The current settings' calibration does not reach the files' rows.
   preferences()->setCalibration(0.5);
 
   PreferencesSample* sample = controller->getModel()->getPreferencesSample();
   const fs::path csv = temp.work() / "sample.csv";
   sample->setCSVFile(csv.string());
-  std::vector<std::string> files{three.string(), "", none.string(), broken.string(), three.string()};
+  std::vector<std::string> files{three.string(), "", none.string(), broken.string(), truncated.string(),
+                                 missing.string(), three.string()};
   sample->setImagesFiles(files);
-  actions->saveCSVSample(sample);
+  // Each message, and the CSV's lines when it showed.
+  std::vector<std::pair<std::string, std::size_t>> told;
+  {
+    DialogAnswerer answerer(
+        [&] {
+          if (auto* box = DialogAnswerer::visible<Gtk::MessageDialog>()) {
+            told.emplace_back(box->property_secondary_text().get_value(), linesOf(readFileText(csv)).size());
+            box->response(Gtk::RESPONSE_OK);
+          }
+          return true;
+        },
+        [] {});
+    actions->saveCSVSample(sample);
+  }
 
   const std::vector<std::string> lines = linesOf(readFileText(csv));
   ASSERT_EQ(lines.size(), 7u);
@@ -593,6 +613,28 @@ TEST_F(ActionsZelvoraTest, SampleCsvGathersTheRowsOfEveryAnnotationFile) {
   const std::string head = "C:/img/three.png;1048576.000000000000;1.000000000000;A;";
   EXPECT_NE(lines[1].find(";16384.000000000000;Without stage;No;Yes;No;"), std::string::npos) << lines[1];
   for (int i : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(lines[i].rfind(head, 0), 0u) << lines[i];
+
+  // One message, once the file is written, names each file left out and why.
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].second, 7u);
+  const std::vector<std::string> message = linesOf(told[0].first);
+  ASSERT_EQ(message.size(), 4u) << told[0].first;
+  EXPECT_EQ(message[0],
+            "The sample CSV " + csv.string() + " was written without the annotation files that could not be read:");
+  for (const auto& [line, file] : {std::pair{1, broken}, {2, truncated}}) {
+    const std::string named = file.string() + ": ";
+    EXPECT_EQ(message[line].rfind(named, 0), 0u) << message[line];
+    EXPECT_GT(message[line].size(), named.size() + 1) << "no reason: " << message[line];
+  }
+  EXPECT_EQ(message[3], missing.string() + ": the file does not exist.");
+
+  // Every file read: no message.
+  files = {three.string(), none.string()};
+  sample->setImagesFiles(files);
+  MessageRecorder recorder;
+  actions->saveCSVSample(sample);
+  EXPECT_EQ(linesOf(readFileText(csv)).size(), 4u);
+  EXPECT_TRUE(recorder.take().empty());
 }
 
 // ---------------------------------------------------------------- training

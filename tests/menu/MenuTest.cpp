@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -224,6 +225,36 @@ TEST_F(MenuTest, BatchDialogWritesTheSampleCsvOfTheChosenAnnotationFiles) {
   EXPECT_EQ(rows[0], "Image;image area;Calibration;Species;ID;Diameter;Area;Stage;Visible nuclous; Count; Measure");
   for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].rfind("C:/img/section.png;", 0), 0u) << rows[i];
   for (const std::string& message : messages) EXPECT_EQ(message.find("could not"), std::string::npos) << message;
+}
+
+// A chosen file that cannot be read has no rows, and the user is told which
+// it is and why once the export has written the others' rows.
+TEST_F(MenuTest, BatchDialogTellsWhichChosenAnnotationFileCouldNotBeRead) {
+  writeAnnotation(xml / "three.xml", 3);
+  const std::string whole = readFileText(xml / "three.xml");
+  writeFileText(xml / "truncated.xml", whole.substr(0, whole.size() / 2));
+  run({useTestFolders(), choose("XML files"), ScriptedUser::click("processSamplesXml", "selectImagesButton"),
+       ScriptedUser::answerChooser("Please choose XML files",
+                                   {(xml / "three.xml").string(), (xml / "truncated.xml").string()}),
+       ScriptedUser::click("processSamplesXml", "ExportCSV"),
+       ScriptedUser::answerChooser("Save CSV as", {(csv / "sample").string()}),
+       ScriptedUser::waitFor([&] { return fs::exists(csv / "sample.csv"); }),
+       ScriptedUser::click("processSamplesXml", "cancelButton"),
+       ScriptedUser::waitFor([] { return visibleWindowById("processSamplesXml") == nullptr; }), choose("exit")});
+  EXPECT_EQ(linesOf(readFileText(csv / "sample.csv")).size(), 4u);
+  std::vector<std::string> aboutTheSample;
+  std::copy_if(messages.begin(), messages.end(), std::back_inserter(aboutTheSample),
+               [](const std::string& message) { return message.rfind("The sample CSV ", 0) == 0; });
+  ASSERT_EQ(aboutTheSample.size(), 1u);
+  const std::string& told = aboutTheSample[0];
+  // The header line, then the file with the reader's reason.
+  EXPECT_EQ(told.rfind("The sample CSV " + (csv / "sample.csv").string() +
+                           " was written without the annotation files that could not be read:\n" +
+                           (xml / "truncated.xml").string() + ": Document not well-formed.",
+                       0),
+            0u)
+      << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
 }
 
 TEST_F(MenuTest, TrainingDialogTrainsTheChosenSpeciesAndItsClassifiersClassifyAtOnce) {

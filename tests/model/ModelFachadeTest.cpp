@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "ModelFachade.h"
 #include "ProgramProfile.h"
 #include "TemporaryHome.h"
+#include "UnreadAnnotations.h"
 #include "circleShape.h"
 
 namespace {
@@ -87,6 +89,38 @@ TEST_F(ModelFachadeTest, FailedReadChangesNothing) {
   EXPECT_EQ(model.getImage()->getWidth(), 1000);
   EXPECT_TRUE(model.isCalibrationActive());
   EXPECT_DOUBLE_EQ(model.getCalibration(), 0.5);
+}
+
+// A sample export reads its files one after the other and lists each one
+// refused with the reader's reason; a file read after a refused one is not
+// listed.
+TEST_F(ModelFachadeTest, BatchReadsListEveryRefusedFileWithItsReason) {
+  std::vector<baseShape*> shapes{circle(20, 0.5, 0.5)};
+  ASSERT_TRUE(model.writePolygons(path("whole.xml"), shapes));
+  deleteAll(shapes);
+  const std::string whole = readFileText(path("whole.xml"));
+  writeFileText(path("truncated.xml"), whole.substr(0, whole.size() / 2));
+  writeFileText(path("foreign.xml"), "<Other/>");
+
+  Model::ModelFachade reader;
+  UnreadAnnotations unread;
+  for (const char* name : {"truncated.xml", "whole.xml", "missing.xml", "foreign.xml", "whole.xml"}) {
+    deleteAll(reader.readPolygonsXML(path(name)));
+    if (!reader.readRefusalXML().empty()) unread.add(path(name), reader.readRefusalXML());
+  }
+
+  std::vector<std::string> lines;
+  std::istringstream message(unread.message("/results/sample.csv"));
+  for (std::string line; std::getline(message, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "The sample CSV /results/sample.csv was written without the annotation files that could not be read:");
+  const std::string truncated = path("truncated.xml") + ": ";
+  EXPECT_EQ(lines[1].rfind(truncated, 0), 0u) << lines[1];
+  EXPECT_GT(lines[1].size(), truncated.size() + 1) << "no reason: " << lines[1];
+  EXPECT_EQ(lines[2], path("missing.xml") + ": the file does not exist.");
+  EXPECT_EQ(lines[3],
+            path("foreign.xml") + ": it is not an annotation file: no Poligonos element gives the picture's size.");
 }
 
 // A file is read whole before any of it is used: until it is taken the model

@@ -24,6 +24,7 @@
 #include "ResultsCsv.h"
 #include "ScrollImage.h"
 #include "TrainingSet.h"
+#include "UnreadAnnotations.h"
 #include "regionDetectorEdgesZelvora.h"
 #include "regionShape.h"
 
@@ -430,6 +431,7 @@ void ActionsZelvora::saveCSVSample(PreferencesSample* pref) {
   const std::string filename = pref->getCSVFile();
   FileReplacement file(filename);
   std::ostringstream text;
+  UnreadAnnotations unread;
   if (file.canReplace()) {
     ResultsCsv::writeHeader(text, ResultsCsv::sampleHeader);
     const std::vector<std::string> entries = pref->getImagesFiles();
@@ -438,13 +440,17 @@ void ActionsZelvora::saveCSVSample(PreferencesSample* pref) {
       // One file's shapes at a time; a file that fails to parse gives none.
       const std::vector<baseShape*> shapes = model->readPolygonsXML(entry);
       const std::vector<std::unique_ptr<baseShape>> owned(shapes.begin(), shapes.end());
+      if (!model->readRefusalXML().empty()) unread.add(entry, model->readRefusalXML());
       if (shapes.empty()) continue;
       const ImageClass* image = model->readImagePropertiesXML();
       savePolygonsVectorCSV(text, shapes, image->getWidth(), image->getHeight(), image->getFilename(),
                             model->readPreferencesXML());
     }
   }
-  if (!file.commit(text.str())) showMessage("The results could not be written to " + filename + ".");
+  if (!file.commit(text.str()))
+    showMessage("The results could not be written to " + filename + ".");
+  else if (!unread.empty())
+    showMessage(unread.message(filename));
 }
 
 // ---------------------------------------------------------------- about

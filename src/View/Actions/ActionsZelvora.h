@@ -99,6 +99,9 @@ class ActionsZelvora : public Actions {
   // reported.
   void saveCSV(std::string filename) override;
   // The results of every annotation file of the batch under one header.
+  // Once the file is written, one message names every annotation file that
+  // could not be read, and why; a file that cannot be written is reported
+  // instead.
   void saveCSVSample(PreferencesSample* pref) override;
   // Writes the rows of the visible regions of `mypol`, on a picture of the
   // given size and name, calibrated as `pref` says; species and stage names
