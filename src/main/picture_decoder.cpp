@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -84,13 +86,31 @@ int main(int argc, char** argv) {
   if (!session.started()) return DecoderSession::notStarted;
   // One thread: the limits hold the decode, not a pool of workers.
   cv::setNumThreads(0);
-  const cv::Mat picture = cv::imread(DecoderSession::copyName(), cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
   DecoderReport& report = *session.shared();
-  if (picture.empty()) {
-    report.status = DecoderReport::noPicture;
+  // An error of the decode is told, not left to abort the decoder: the
+  // program then says why the picture could not be decoded.
+  try {
+    const cv::Mat picture =
+        cv::imread(DecoderSession::copyName(), cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+    if (picture.empty()) {
+      report.status = DecoderReport::noPicture;
+      return 0;
+    }
+    if (!writeColour(picture, session.redGreenBlue(), report)) return EXIT_FAILURE;
+  } catch (const std::bad_alloc&) {
+    // Memory lacking, even where no allocation was refused (an array whose
+    // size overflows is refused before it is asked for).
+    report.allocationFailed = 1;
+    return EXIT_FAILURE;
+  } catch (const cv::Exception& error) {
+    // OpenCV's short message (an assertion's condition, say), without the
+    // source file and line of its long one.
+    session.reportStopped(error.err.empty() ? error.what() : error.err.c_str());
+    return 0;
+  } catch (const std::exception& error) {
+    session.reportStopped(error.what());
     return 0;
   }
-  if (!writeColour(picture, session.redGreenBlue(), report)) return EXIT_FAILURE;
   report.status = DecoderReport::decoded;
   return 0;
 }

@@ -1,22 +1,33 @@
 // Every picture read decodes in a process of its own that the system bounds:
-// a decode that passes its memory or its time, crashes or aborts ends only
-// that process, and the read refuses the picture with a message that says
-// which, leaving no descriptor and no child behind. The decoder is held to
-// the picture's limit less its copy, and to a time that grows with its
-// pixels.
+// a decode that passes its memory or its time, crashes, aborts, stops on an
+// error or is killed from outside ends only that process, and the read
+// refuses the picture with a message that says which, leaving no descriptor
+// and no child behind; a decoder that cannot be started is named. The
+// decoder is held to the picture's limit less its copy, and to a time that
+// grows with its pixels; it is handed nothing else of the program, and
+// nothing it leaves behind can reach the program's pixels.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <string>
 
 #include "ColourPictureRead.h"
 #include "DecoderProcess.h"
+#include "EnvironmentSetting.h"
 #include "PictureDecoderChoice.h"
 #include "PictureFileCheck.h"
 #include "TemporaryPicture.h"
@@ -52,26 +63,50 @@ bool noChildLeft() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHI
 
 constexpr ColourPictureRead::Use bothUses[] = {ColourPictureRead::Use::display, ColourPictureRead::Use::analysis};
 
-// The time decoder spins for a second of processor time, the least budget
-// whole seconds allow; the others have the programs' own.
+std::string useName(ColourPictureRead::Use use) {
+  return use == ColourPictureRead::Use::display ? "display" : "analysis";
+}
+
+// The time decoders are given two seconds of processor time, a base of
+// one and the picture's share; the others have the programs' own. The time
+// decoder ends at its processor-time signal, the hardtime one ignores it
+// and spins on to its hard limit. The decoder killed from outside is killed
+// at once, as the system's out-of-memory killer would; the unwritten one
+// reports rows it never wrote; the garbled one tells an error that fills
+// its field, without an end, with characters that are not printable among
+// others. A decoder program may be missing, or a file that cannot be run
+// (the picture itself).
 TEST(DecoderProcess, ADecodeThatFailsEndsOnlyItsProcessAndSaysHow) {
   const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
   const std::string prefix = "The picture " + picture.path();
+  const std::string missing = std::filesystem::temp_directory_path() / "no such folder" / "picture_decoder";
   const unsigned standard = PictureDecoderChoice::standardBaseSeconds;
   const struct {
-    const char* fault;
+    std::string program;
     unsigned baseSeconds;
     std::string refusal;
   } cases[] = {
-      {"memory", standard, prefix + " is too large to decode within the memory a picture may use."},
-      {"time", 1, prefix + " took too long to decode."},
-      {"crash", standard, prefix + " could not be decoded: the decoder failed."},
-      {"abort", standard, prefix + " could not be decoded: the decoder failed."},
+      {testDecoder("memory"), standard, prefix + " is too large to decode within the memory a picture may use."},
+      {testDecoder("time"), 1, prefix + " took too long to decode."},
+      {testDecoder("hardtime"), 1, prefix + " took too long to decode."},
+      {testDecoder("crash"), standard, prefix + " could not be decoded: the decoder failed."},
+      {testDecoder("abort"), standard, prefix + " could not be decoded: the decoder failed."},
+      {testDecoder("unwritten"), standard, prefix + " could not be decoded: the decoder failed."},
+      {testDecoder("killed"), standard,
+       prefix + " could not be decoded: its decoder was ended by the system, perhaps for lack of memory."},
+      {testDecoder("garbled"), standard,
+       prefix + " could not be decoded: the decoder stopped on the error \"?[2J???" + std::string(249, 'x') + "\"."},
+      {missing, standard,
+       prefix + " could not be decoded: the picture decoder " + missing +
+           " is missing or cannot be run; it must stay beside the program."},
+      {picture.path(), standard,
+       prefix + " could not be decoded: the picture decoder " + picture.path() +
+           " is missing or cannot be run; it must stay beside the program."},
   };
   for (const auto& c : cases) {
-    const DecoderChosen chosen(testDecoder(c.fault), c.baseSeconds);
+    const DecoderChosen chosen(c.program, c.baseSeconds);
     for (const ColourPictureRead::Use use : bothUses) {
-      SCOPED_TRACE(std::string(c.fault) + (use == ColourPictureRead::Use::display ? " display" : " analysis"));
+      SCOPED_TRACE(c.program + " " + useName(use));
       const std::size_t descriptorsBefore = openDescriptors();
       ColourPictureRead read(picture.path(), use, std::uint64_t{1} << 20);
       EXPECT_EQ(read.refusal(), c.refusal);
@@ -83,13 +118,17 @@ TEST(DecoderProcess, ADecodeThatFailsEndsOnlyItsProcessAndSaysHow) {
   }
 }
 
-// A decoder that takes no processor time but never ends is ended at its
-// deadline, a few times its processor time, and reaped.
+// A decoder that takes no processor time and waits on nothing is ended at
+// its deadline, a few times its processor time, and reaped. Nothing else
+// ends it before four times its deadline, when it ends itself.
 TEST(DecoderProcess, ADecoderPastItsDeadlineIsEnded) {
   const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
   const DecoderChosen chosen(testDecoder("stall"), 1);
   const std::size_t descriptorsBefore = openDescriptors();
+  const auto start = std::chrono::steady_clock::now();
   ColourPictureRead read(picture.path(), ColourPictureRead::Use::display, std::uint64_t{1} << 20);
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited.count(), 2.0 * DecoderProcess::cpuSeconds(20 * 30) * DecoderProcess::deadlineBudgets);
   EXPECT_EQ(read.refusal(), "The picture " + picture.path() + " took too long to decode.");
   EXPECT_EQ(openDescriptors(), descriptorsBefore);
   EXPECT_TRUE(noChildLeft());
@@ -131,24 +170,176 @@ TEST(DecoderProcess, TheDecoderIsHeldToThePicturesLimitLessItsCopyAndATimeForIts
   EXPECT_EQ(fromPpm.coreHard, 0u);
 }
 
-void holdProcessorTime(rlim_t seconds) {
-  const rlimit held{seconds, seconds};
-  setrlimit(RLIMIT_CPU, &held);
-}
-
 // A program held to less processor time than a decode would be given holds
-// its decoder to it: the decoder starts, within the program's limit.
+// its decoder to it, whether its hard limit holds it or only its soft one:
+// the decoder starts, within the program's limits, neither raised.
 TEST(DecoderProcess, ADecoderIsHeldNoLooserThanTheProgramThatStartsIt) {
   const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
   const DecoderChosen chosen(testDecoder("limits"));
   ASSERT_GT(DecoderProcess::cpuSeconds(20 * 30), 3u) << "fixture: the program's limit is below the decoder's";
-  EXPECT_EXIT(
-      {
-        holdProcessorTime(3);
-        const Limits limits = limitsOf(picture.path(), std::uint64_t{1} << 30);
-        std::_Exit(limits.seconds == 3 && limits.secondsHard == 3 ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  for (const rlimit program : {rlimit{3, 3}, rlimit{3, RLIM_INFINITY}}) {
+    SCOPED_TRACE("the program's hard limit " + std::to_string(program.rlim_max));
+    EXPECT_EXIT(
+        {
+          setrlimit(RLIMIT_CPU, &program);
+          const Limits limits = limitsOf(picture.path(), std::uint64_t{1} << 30);
+          std::_Exit(limits.seconds == 3 && limits.secondsHard >= 3 && limits.secondsHard <= program.rlim_max ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+}
+
+// Both programs ignore the signal of a write past a file's size limit, and
+// a program may block it: the decoder starts with every signal at its
+// default all the same, so a write past the bound it is given ends it, told
+// as a picture too large for its memory.
+TEST(DecoderProcess, ADecoderWritingPastItsBoundIsToldTooLargeWhateverTheProgramDoesWithTheSignal) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const DecoderChosen chosen(testDecoder("overwrite"));
+  struct sigaction handledBefore {};
+  sigaction(SIGXFSZ, nullptr, &handledBefore);
+  sigset_t blockedBefore;
+  pthread_sigmask(SIG_SETMASK, nullptr, &blockedBefore);
+  sigset_t fileSizeSignal;
+  sigemptyset(&fileSizeSignal);
+  sigaddset(&fileSizeSignal, SIGXFSZ);
+  for (const std::string treatment : {"left as it is", "ignored", "blocked"}) {
+    SCOPED_TRACE(treatment);
+    if (treatment == "ignored") std::signal(SIGXFSZ, SIG_IGN);
+    if (treatment == "blocked") pthread_sigmask(SIG_BLOCK, &fileSizeSignal, nullptr);
+    ColourPictureRead read(picture.path(), ColourPictureRead::Use::display, std::uint64_t{1} << 20);
+    sigaction(SIGXFSZ, &handledBefore, nullptr);
+    pthread_sigmask(SIG_SETMASK, &blockedBefore, nullptr);
+    EXPECT_EQ(read.refusal(),
+              "The picture " + picture.path() + " is too large to decode within the memory a picture may use.");
+  }
+}
+
+// A descriptor the program left open across programs it starts, above the
+// numbers the decoder is handed, is not handed to the decoder, which
+// reports how many it has beyond its two.
+TEST(DecoderProcess, TheDecoderIsHandedNothingElseOfTheProgram) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const DecoderChosen chosen(testDecoder("descriptors"));
+  const int opened = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(opened, 0);
+  const int inheritable = fcntl(opened, F_DUPFD, 10);
+  close(opened);
+  ASSERT_GE(inheritable, 0);
+  ColourPictureRead read(picture.path(), ColourPictureRead::Use::display, std::uint64_t{1} << 20);
+  close(inheritable);
+  ASSERT_EQ(read.refusal(), "");
+  EXPECT_EQ(read.picture().data[0], 0) << "descriptors open in the decoder beyond its two";
+}
+
+// A decoder that reports far more pixels than the header told, within what
+// it may write, has them judged by the rule of the use, which refuses them.
+TEST(DecoderProcess, ADecodedSizeIsJudgedAgainByTheRuleOfItsUse) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const DecoderChosen chosen(testDecoder("oversize"));
+  const std::uint64_t limit = std::uint64_t{1} << 20;
+  for (const ColourPictureRead::Use use : bothUses) {
+    SCOPED_TRACE(useName(use));
+    ColourPictureRead read(picture.path(), use, limit);
+    EXPECT_EQ(read.refusal(), use == ColourPictureRead::Use::display
+                                  ? PictureFileCheck::sizeRefusal(picture.path(), 1000, 300, limit)
+                                  : PictureFileCheck::detectionRefusal(picture.path(), 1000, 300, limit));
+    EXPECT_TRUE(read.picture().empty());
+  }
+}
+
+// An error OpenCV stops the decode on (here its refusal of more pixels than
+// its environment allows) is told in the refusal, in OpenCV's words.
+TEST(DecoderProcess, AnErrorTheDecodeStopsOnIsTold) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const EnvironmentSetting fewPixels("OPENCV_IO_MAX_IMAGE_PIXELS", "100");
+  for (const ColourPictureRead::Use use : bothUses) {
+    SCOPED_TRACE(useName(use));
+    ColourPictureRead read(picture.path(), use, std::uint64_t{1} << 20);
+    EXPECT_EQ(read.refusal(), "The picture " + picture.path() +
+                                  " could not be decoded: the decoder stopped on the error \"pixels <= "
+                                  "CV_IO_MAX_IMAGE_PIXELS\".");
+    EXPECT_TRUE(read.picture().empty());
+  }
+}
+
+// The mappings of decoded pixels this process holds.
+std::size_t pixelMappings() {
+  std::ifstream mappings("/proc/self/maps");
+  std::size_t count = 0;
+  for (std::string line; std::getline(mappings, line);)
+    if (line.find("/memfd:decoded picture") != std::string::npos) ++count;
+  return count;
+}
+
+TEST(DecoderProcess, DecodedPixelsAreUnmappedWithTheLastMatrixThatSharesThem) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const std::size_t before = pixelMappings();
+  cv::Mat kept;
+  {
+    ColourPictureRead read(picture.path(), ColourPictureRead::Use::display, std::uint64_t{1} << 20);
+    ASSERT_EQ(read.refusal(), "");
+    kept = read.picture();
+  }
+  EXPECT_EQ(pixelMappings(), before + 1);
+  kept.release();
+  EXPECT_EQ(pixelMappings(), before);
+}
+
+// Makes this process the one the orphans of its descendants are handed to,
+// for the object's life, so that a test can wait for them.
+class OrphansAdopted {
+ public:
+  OrphansAdopted() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  ~OrphansAdopted() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+  OrphansAdopted(const OrphansAdopted&) = delete;
+  OrphansAdopted& operator=(const OrphansAdopted&) = delete;
+};
+
+// The wait status of the next child of this process to end, looked for
+// every 10 ms for at most 30 s; none when none ends.
+std::optional<int> nextChildEnded() {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int status = 0;
+  do {
+    const pid_t ended = waitpid(-1, &status, WNOHANG);
+    if (ended > 0) return status;
+    if (ended < 0 && errno != EINTR) return std::nullopt;
+    usleep(10000);
+  } while (std::chrono::steady_clock::now() < giveUp);
+  return std::nullopt;
+}
+
+// The shrink and escape decoders report pixels of 7 and leave a descendant
+// that waits for the program to map them, then shrinks their file under
+// the mapping (ending with 0): the one in the decoder's process group is
+// ended with the decoder; the one that left the group finds the file
+// sealed. The pixels are whole, and reading every one of them does not
+// end the program.
+TEST(DecoderProcess, NothingADecoderLeavesBehindCanTakeThePixelsFromUnderTheProgram) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const OrphansAdopted adopted;
+  {
+    const DecoderChosen chosen(testDecoder("shrink"));
+    ColourPictureRead read(picture.path(), ColourPictureRead::Use::display, std::uint64_t{1} << 20);
+    const std::optional<int> descendant = nextChildEnded();
+    ASSERT_TRUE(descendant.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*descendant) && WTERMSIG(*descendant) == SIGKILL)
+        << "the descendant in the decoder's group outlived it";
+    EXPECT_EQ(read.refusal(), "");
+  }
+  {
+    const DecoderChosen chosen(testDecoder("escape"));
+    ColourPictureRead read(picture.path(), ColourPictureRead::Use::display, std::uint64_t{1} << 20);
+    const std::optional<int> descendant = nextChildEnded();
+    ASSERT_TRUE(descendant.has_value());
+    ASSERT_TRUE(WIFEXITED(*descendant) && WEXITSTATUS(*descendant) == 1)
+        << "the descendant did not find the pixels' file sealed under the program's mapping";
+    ASSERT_EQ(read.refusal(), "");
+    EXPECT_EQ(read.picture().size(), cv::Size(1024, 16));
+    EXPECT_EQ(cv::countNonZero(read.picture().reshape(1) != 7), 0);
+  }
+  EXPECT_TRUE(noChildLeft());
 }
 
 // Processor time grows with the pixels: the largest picture a side allows

@@ -1,6 +1,7 @@
 #include "ColourPictureRead.h"
 
 #include "DecoderProcess.h"
+#include "PictureDecoderChoice.h"
 #include "PictureFileCheck.h"
 #include "PictureHeader.h"
 #include "PictureSnapshot.h"
@@ -23,12 +24,21 @@ std::string headerRefusal(const PictureSnapshot& snapshot, ColourPictureRead::Us
              : PictureFileCheck::detectionRefusal(snapshot.path(), *snapshot.copy(), limitBytes);
 }
 
-std::string decoderRefusal(const std::string& path, DecoderProcess::Outcome outcome) {
-  switch (outcome) {
+std::string decoderRefusal(const std::string& path, const DecoderProcess& decode) {
+  switch (decode.outcome()) {
     case DecoderProcess::Outcome::outOfMemory:
       return "The picture " + path + " is too large to decode within the memory a picture may use.";
     case DecoderProcess::Outcome::outOfTime:
       return "The picture " + path + " took too long to decode.";
+    case DecoderProcess::Outcome::endedOutside:
+      return "The picture " + path +
+             " could not be decoded: its decoder was ended by the system, perhaps for lack of memory.";
+    case DecoderProcess::Outcome::stopped:
+      return "The picture " + path + " could not be decoded: the decoder stopped on the error \"" +
+             decode.reason() + "\".";
+    case DecoderProcess::Outcome::notStarted:
+      return "The picture " + path + " could not be decoded: the picture decoder " + PictureDecoderChoice::program() +
+             " is missing or cannot be run; it must stay beside the program.";
     case DecoderProcess::Outcome::failed:
       return "The picture " + path + " could not be decoded: the decoder failed.";
     default:
@@ -57,7 +67,7 @@ ColourPictureRead::ColourPictureRead(const PictureSnapshot& snapshot, Use use, s
                               use == Use::display ? DecoderProcess::Order::redGreenBlue
                                                   : DecoderProcess::Order::blueGreenRed,
                               limitBytes, pixels);
-  refusalReason = decoderRefusal(snapshot.path(), decode.outcome());
+  refusalReason = decoderRefusal(snapshot.path(), decode);
   if (decode.outcome() == DecoderProcess::Outcome::decoded) {
     refusalReason = sizeRule(use)(snapshot.path(), decode.pixels().cols, decode.pixels().rows, limitBytes);
     if (refusalReason.empty()) decoded = decode.pixels();

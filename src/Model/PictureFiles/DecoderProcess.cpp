@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "DecoderReport.h"
@@ -48,18 +50,18 @@ class Descriptor {
   int number;
 };
 
-// How the decoder ended: its wait status, and whether this process ended
-// it at its deadline.
+// How the decoder ended: its wait status, whether this process ended it at
+// its deadline, and whether it took all the processor time it was allowed.
 struct Ending {
   int status = 0;
   bool pastDeadline = false;
+  bool pastProcessorTime = false;
 };
 
-// Waits for the decoder `child` at most `seconds`, then kills it; it is
-// reaped either way.
-Ending waitFor(pid_t child, unsigned seconds) {
-  Ending ending;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+// Waits for the decoder `child` to end, at most until `deadline`; true when
+// it ended. It is left unreaped, so that its number stays its process
+// group's until the group is ended.
+bool endsBy(pid_t child, std::chrono::steady_clock::time_point deadline) {
   const auto left = [&] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
   };
@@ -71,20 +73,42 @@ Ending waitFor(pid_t child, unsigned seconds) {
       ready = poll(&ended, 1, static_cast<int>(std::max<long long>(0, left())));
     } while (ready < 0 && errno == EINTR);
     close(watch);
-    ending.pastDeadline = ready == 0;
-  } else {
-    // A system without process descriptors: the decoder is looked at every
-    // 10 ms, so a decoder that waits on something is ended at the deadline
-    // all the same.
-    pid_t ended = 0;
-    while (((ended = waitpid(child, &ending.status, WNOHANG)) == 0 || (ended < 0 && errno == EINTR)) && left() > 0)
-      usleep(10000);
-    if (ended == child) return ending;
-    ending.pastDeadline = ended == 0;
+    return ready != 0;
   }
-  if (ending.pastDeadline) kill(child, SIGKILL);
-  while (waitpid(child, &ending.status, 0) < 0 && errno == EINTR) {
+  // A system without process descriptors: the decoder is looked at every
+  // 10 ms, so a decoder that waits on something is ended at the deadline
+  // all the same.
+  for (;;) {
+    siginfo_t ended{};
+    const int looked = waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
+    if ((looked == 0 && ended.si_pid == child) || (looked < 0 && errno != EINTR)) return true;
+    if (left() <= 0) return false;
+    usleep(10000);
   }
+}
+
+// The processor time the decoder is held to for `seconds` asked: less where
+// this program is held to less, since it holds the decoder to it too.
+double processorLimit(unsigned seconds) {
+  rlimit held{};
+  if (getrlimit(RLIMIT_CPU, &held) != 0 || held.rlim_cur >= seconds) return seconds;
+  return static_cast<double>(held.rlim_cur);
+}
+
+double secondsOf(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
+
+// Waits for the decoder `child`, given `seconds` of processor time, at most
+// its deadline, then ends its process group, the decoder and whatever it
+// started there, and reaps the decoder.
+Ending waitFor(pid_t child, unsigned seconds) {
+  Ending ending;
+  ending.pastDeadline =
+      !endsBy(child, std::chrono::steady_clock::now() + std::chrono::seconds(seconds * DecoderProcess::deadlineBudgets));
+  kill(-child, SIGKILL);
+  rusage used{};
+  while (wait4(child, &ending.status, 0, &used) < 0 && errno == EINTR) {
+  }
+  ending.pastProcessorTime = secondsOf(used.ru_utime) + secondsOf(used.ru_stime) >= processorLimit(seconds);
   return ending;
 }
 
@@ -94,11 +118,14 @@ DecoderReport readReport(int output) {
   return report;
 }
 
-// The pixels the report tells, when the file written holds them all.
+// The pixels the report tells, when the file written holds them all. The
+// file is sealed against any change of its length before that is read: a
+// process that kept it open (one the decoder started outside its group)
+// cannot then take pages from under the mapping.
 cv::Mat mapPixels(int output, const DecoderReport& report) {
   struct stat written {};
   if (report.rows <= 0 || report.cols <= 0 || report.step != static_cast<std::uint64_t>(report.cols) * 3 ||
-      fstat(output, &written) != 0)
+      fcntl(output, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0 || fstat(output, &written) != 0)
     return {};
   const std::uint64_t bytes = DecoderReport::pageBytes + report.step * static_cast<std::uint64_t>(report.rows);
   if (bytes > static_cast<std::uint64_t>(written.st_size)) return {};
@@ -118,9 +145,25 @@ std::vector<std::string> decoderArguments(DecoderProcess::Order order, std::uint
           std::to_string(seconds)};
 }
 
+// The error the decoder told it stopped on, cut to its field, every
+// character that is not printable ASCII shown as '?'.
+std::string toldReason(const DecoderReport& report) {
+  std::string told(report.reason, strnlen(report.reason, sizeof report.reason));
+  for (char& character : told)
+    if (character < ' ' || character > '~') character = '?';
+  return told;
+}
+
+// A decoder started, or the error that kept it from starting.
+struct Start {
+  pid_t child = -1;
+  int error = 0;
+};
+
 // Starts `program` with `arguments`, handed `copy` and `output` at the
-// decoder's descriptors and nothing else; -1 when it cannot be started.
-pid_t startDecoder(const std::string& program, std::vector<std::string> arguments, int copy, int output) {
+// decoder's descriptors and nothing else, in a process group of its own,
+// every signal at its default action and none blocked.
+Start startDecoder(const std::string& program, std::vector<std::string> arguments, int copy, int output) {
   arguments.insert(arguments.begin(), program);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -130,21 +173,45 @@ pid_t startDecoder(const std::string& program, std::vector<std::string> argument
   posix_spawn_file_actions_adddup2(&handed, copy, DecoderReport::copyDescriptor);
   posix_spawn_file_actions_adddup2(&handed, output, DecoderReport::outputDescriptor);
   posix_spawn_file_actions_addclosefrom_np(&handed, DecoderReport::outputDescriptor + 1);
-  pid_t child = -1;
-  const int spawned = posix_spawn(&child, program.c_str(), &handed, nullptr, argv.data(), environ);
+  // Both programs ignore SIGXFSZ: a decoder that inherited that would be
+  // told a failed write, not the bound it passed.
+  sigset_t every, none;
+  sigfillset(&every);
+  sigemptyset(&none);
+  posix_spawnattr_t started;
+  posix_spawnattr_init(&started);
+  posix_spawnattr_setflags(&started, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&started, 0);
+  posix_spawnattr_setsigdefault(&started, &every);
+  posix_spawnattr_setsigmask(&started, &none);
+  Start start;
+  start.error = posix_spawn(&start.child, program.c_str(), &handed, &started, argv.data(), environ);
+  posix_spawnattr_destroy(&started);
   posix_spawn_file_actions_destroy(&handed);
-  return spawned == 0 ? child : -1;
+  if (start.error != 0) start.child = -1;
+  return start;
+}
+
+// Why the decoder could not be started, from the start's `error`: the
+// system without room for another process, or the program itself.
+DecoderProcess::Outcome startFailure(int error) {
+  return error == EAGAIN || error == ENOMEM ? DecoderProcess::Outcome::failed : DecoderProcess::Outcome::notStarted;
 }
 
 // How a decode that wrote no picture ended: a refused allocation or a
 // write past its bound means memory, whatever followed; a processor-time
-// signal or the deadline, time.
+// signal, a kill once its processor time was taken, or the deadline, time;
+// any other kill came from outside.
 DecoderProcess::Outcome failureOf(const Ending& ending, const DecoderReport& report) {
   const bool exited = WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0;
   const int signal = WIFSIGNALED(ending.status) ? WTERMSIG(ending.status) : 0;
   if (report.allocationFailed != 0 || signal == SIGXFSZ) return DecoderProcess::Outcome::outOfMemory;
-  if (ending.pastDeadline || signal == SIGXCPU || signal == SIGKILL) return DecoderProcess::Outcome::outOfTime;
+  if (ending.pastDeadline || signal == SIGXCPU || (signal == SIGKILL && ending.pastProcessorTime))
+    return DecoderProcess::Outcome::outOfTime;
+  if (signal == SIGKILL) return DecoderProcess::Outcome::endedOutside;
   if (exited && report.status == DecoderReport::noPicture) return DecoderProcess::Outcome::noPicture;
+  if (exited && report.status == DecoderReport::stopped && report.reason[0] != '\0')
+    return DecoderProcess::Outcome::stopped;
   return DecoderProcess::Outcome::failed;
 }
 
@@ -158,19 +225,22 @@ unsigned DecoderProcess::cpuSeconds(std::uint64_t pixels) {
 DecoderProcess::DecoderProcess(const std::string& copyName, Order order, std::uint64_t limitBytes,
                                std::uint64_t pixels) {
   Descriptor copy(open(copyName.c_str(), O_RDONLY | O_CLOEXEC));
-  Descriptor output(memfd_create("decoded picture", MFD_CLOEXEC));
+  Descriptor output(memfd_create("decoded picture", MFD_CLOEXEC | MFD_ALLOW_SEALING));
   struct stat copied {};
   if (copy.get() < 0 || output.get() < 0 || fstat(copy.get(), &copied) != 0 ||
       ftruncate(output.get(), DecoderReport::pageBytes) != 0 || !copy.moveAboveHanded() ||
       !output.moveAboveHanded())
     return;
   const unsigned seconds = cpuSeconds(pixels);
-  const pid_t child =
+  const Start start =
       startDecoder(PictureDecoderChoice::program(),
                    decoderArguments(order, limitBytes, static_cast<std::uint64_t>(copied.st_size), seconds),
                    copy.get(), output.get());
-  if (child < 0) return;
-  const Ending ending = waitFor(child, seconds * deadlineBudgets);
+  if (start.child < 0) {
+    result = startFailure(start.error);
+    return;
+  }
+  const Ending ending = waitFor(start.child, seconds);
   const DecoderReport report = readReport(output.get());
   if (WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0 && report.status == DecoderReport::decoded) {
     decoded = mapPixels(output.get(), report);
@@ -178,4 +248,5 @@ DecoderProcess::DecoderProcess(const std::string& copyName, Order order, std::ui
     return;
   }
   result = failureOf(ending, report);
+  if (result == Outcome::stopped) stopReason = toldReason(report);
 }

@@ -10,18 +10,27 @@
 // its memory to what the picture may use, less its copy, its processor time
 // to a budget that grows with the picture's pixels, and this process waits
 // for it no longer than a few times that budget before it ends it. Whatever
-// the decode does ends only that process: no descriptor of it stays open
-// here and it is always reaped. Its pixels are written once, into a file in
-// memory that the matrix then maps in place.
+// the decode does ends only that process: it runs in a process group of its
+// own, which is ended whole when the decoder ends, no descriptor of it stays
+// open here and it is always reaped. It starts with every signal at its
+// default action, whatever this program ignores or blocks, so a limit it
+// passes ends it by that limit's signal. Its pixels are written once, into a
+// file in memory that is sealed against any change of its length before the
+// matrix maps it in place.
 class DecoderProcess {
  public:
   enum class Order { blueGreenRed, redGreenBlue };
   enum class Outcome {
-    decoded,      // pixels() holds the picture
-    noPicture,    // the decoder found no picture in the file
-    outOfMemory,  // the decode passed its memory
-    outOfTime,    // the decode passed its processor time or its deadline
-    failed,       // the decoder crashed, aborted or could not be started
+    decoded,       // pixels() holds the picture
+    noPicture,     // the decoder found no picture in the file
+    outOfMemory,   // the decode passed its memory
+    outOfTime,     // the decode passed its processor time or its deadline
+    endedOutside,  // a kill this program did not send ended the decoder
+                   // (the system's out-of-memory killer, or a user)
+    stopped,       // the decode stopped on an error the decoder told (reason())
+    notStarted,    // the decoder program is missing or cannot be run
+    failed,        // the decoder crashed or aborted, or the system had no
+                   // room for its process
   };
 
   // Processor time a picture's pixel may take to decode, beyond the base
@@ -43,6 +52,10 @@ class DecoderProcess {
   Outcome outcome() const { return result; }
   // The decoded pixels, mapped in place; empty unless decoded.
   const cv::Mat& pixels() const { return decoded; }
+  // The error the decode stopped on, as the decoder told it, cut to the
+  // report's room and with every character that is not printable ASCII
+  // shown as '?'; empty unless stopped.
+  const std::string& reason() const { return stopReason; }
 
   // The processor time of a picture of `pixels` pixels, in whole seconds.
   static unsigned cpuSeconds(std::uint64_t pixels);
@@ -50,6 +63,7 @@ class DecoderProcess {
  private:
   Outcome result = Outcome::failed;
   cv::Mat decoded;
+  std::string stopReason;
 };
 
 #endif

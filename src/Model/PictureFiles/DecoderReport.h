@@ -14,6 +14,7 @@ struct DecoderReport {
     unfinished = 0,  // the decoder ended before it told anything
     decoded = 1,     // the pixels are written
     noPicture = 2,   // the decoder found no picture in the file
+    stopped = 3,     // the decode stopped on an error, told in `reason`
   };
 
   // The arguments the decoder is started with, after its own name: the
@@ -35,6 +36,12 @@ struct DecoderReport {
   std::int32_t rows;
   std::int32_t cols;
   std::uint64_t step;
+  // The error a stopped decode ended on, in the decoder's words, ended by a
+  // null character. The program that reads it bounds it to this field and
+  // shows only its printable characters: the decoder is not trusted.
+  char reason[256];
 };
+
+static_assert(sizeof(DecoderReport) <= DecoderReport::pageBytes, "the report fits its page");
 
 #endif

@@ -33,13 +33,14 @@ bool readNumber(const char* text, std::uint64_t& number) {
 // `a` + `b`, or no limit where the sum would pass the largest.
 rlim_t sumOrUnlimited(std::uint64_t a, std::uint64_t b) { return a > RLIM_INFINITY - b ? RLIM_INFINITY : a + b; }
 
-// Sets a limit, no higher than the one the decoder was started under: a
-// program held to less memory or time holds its decoder to it too.
+// Sets a limit, neither its soft nor its hard one higher than the one the
+// decoder was started under: a program held to less memory or time holds
+// its decoder to it too, even where only its soft limit holds it.
 bool limit(int resource, rlim_t soft, rlim_t hard) {
   rlimit bound{};
   if (getrlimit(resource, &bound) != 0) return false;
   bound.rlim_max = std::min(hard, bound.rlim_max);
-  bound.rlim_cur = std::min(soft, bound.rlim_max);
+  bound.rlim_cur = std::min({soft, bound.rlim_cur, bound.rlim_max});
   return setrlimit(resource, &bound) == 0;
 }
 
@@ -67,4 +68,10 @@ DecoderSession::DecoderSession(int argc, char** argv) {
   if (page == MAP_FAILED) return;
   report = static_cast<DecoderReport*>(page);
   AllocationWatch::reportTo(&report->allocationFailed);
+}
+
+void DecoderSession::reportStopped(const char* reason) const {
+  std::strncpy(report->reason, reason, sizeof report->reason - 1);
+  report->reason[sizeof report->reason - 1] = '\0';
+  report->status = DecoderReport::stopped;
 }

@@ -24,6 +24,9 @@ class DecoderSession {
   bool redGreenBlue() const { return rgbOrder; }
   // The report shared with the starting program; null unless started.
   DecoderReport* shared() const { return report; }
+  // Tells the starting program that the decode stopped on the error
+  // `reason`, cut to the report's room for it.
+  void reportStopped(const char* reason) const;
   // A name that leads to the picture's copy, for a decoder that takes names.
   static const char* copyName() { return "/proc/self/fd/3"; }
 
