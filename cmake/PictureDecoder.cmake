@@ -2,6 +2,9 @@ set(PICTURE_DECODER_RUNTIME
   ${CMAKE_CURRENT_LIST_DIR}/../src/main/decoder/DecoderSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/main/decoder/AllocationWatch.cpp)
 set(PICTURE_DECODER_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../src/main/decoder ${CMAKE_CURRENT_LIST_DIR}/../src/Model/PictureFiles)
+# The decode and its conversion to 8-bit colour, compiled into the decoder
+# program and into the picture fuzz target, which decodes in its own process.
+set(PICTURE_DECODE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../src/Model/PictureFiles/PictureDecode.cpp)
 
 # A picture decoder program `name` from the remaining arguments, its sources,
 # and the start every decoder shares (its limits, its report page and the

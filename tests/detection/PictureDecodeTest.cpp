@@ -1,14 +1,18 @@
 // An analysis reads its picture as a file from anyone: a pipe, a folder or a
 // device is refused before anything reads it, a file longer than the memory
 // a picture may use is not copied, the picture is decoded from the copy of
-// its bytes that was judged, which nobody can change.
+// its bytes that was judged, which nobody can change. Pictures of samples
+// deeper than 8 bits open with their content in 8-bit colour, in the
+// windows and the analyses alike.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -237,6 +241,91 @@ TEST(PictureDecode, AJpegEndingBeyondTheLimitIsLookedThroughNoFurther) {
   EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
   EXPECT_EQ(snapshot.copy(), nullptr);
   EXPECT_EQ(snapshot.refusal(), PictureFileCheck::lengthRefusal(file.path(), std::uint64_t{1} << 30, limit));
+}
+
+// One row of samples of `type`, `values` in order, grey or, for three
+// channels, each pixel one value for blue, green and red.
+cv::Mat sampleRow(int type, std::vector<double> values) {
+  cv::Mat row;
+  cv::Mat(1, static_cast<int>(values.size()), CV_64F, values.data()).reshape(CV_MAT_CN(type)).convertTo(row, type);
+  return row;
+}
+
+// The grey 8-bit row of `values` as an analysis reads it, blue-green-red.
+cv::Mat greyRow(const std::vector<double>& values) {
+  cv::Mat colour;
+  cv::cvtColor(sampleRow(CV_8UC1, values), colour, cv::COLOR_GRAY2BGR);
+  return colour;
+}
+
+// The picture a read for `use` gives, which nothing refuses.
+cv::Mat readFor(const std::string& path, ColourPictureRead::Use use) {
+  ColourPictureRead read(path, use, PictureFileCheck::defaultDecodedLimit());
+  EXPECT_EQ(read.refusal(), "");
+  EXPECT_EQ(read.failure(), "");
+  return read.picture().clone();
+}
+
+// Floats, 32-bit integers and 16-bit samples, as image analysis software
+// and cameras save them, open with their content in 8-bit colour, in the
+// windows (red-green-blue) and the analyses (blue-green-red) alike: floats
+// within 0..1 as 0..255, other floats and 32-bit integers from their least
+// finite value to their greatest (NaN at the least, infinities clamped),
+// 16-bit samples by their top byte, as before. Grey and colour pictures of
+// 8 bits open as before, a grey Sun raster too.
+TEST(PictureDecode, PicturesOfDeeperSamplesOpenWithTheirContent) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const cv::Mat fifths = greyRow({0, 51, 153, 255});
+  const struct {
+    const char* what;
+    cv::Mat written;
+    const char* extension;
+    cv::Mat analysed;
+  } cases[] = {
+      {"PFM of colours within 0..1: red, green, blue, a grey",
+       sampleRow(CV_32FC3, {0, 0, 1, 0, 1, 0, 1, 0, 0, 0.2, 0.2, 0.2}), ".pfm",
+       sampleRow(CV_8UC3, {0, 0, 255, 0, 255, 0, 255, 0, 0, 51, 51, 51})},
+      {"float grey TIFF within 0..1", sampleRow(CV_32FC1, {0, 0.2, 0.6, 1}), ".tif", fifths},
+      {"float grey TIFF of 0..4000", sampleRow(CV_32FC1, {0, 800, 2400, 4000}), ".tif", fifths},
+      {"float grey TIFF of -2..2", sampleRow(CV_32FC1, {-2, -1.2, 0.4, 2}), ".tif", fifths},
+      {"double grey TIFF within 0..1", sampleRow(CV_64FC1, {0, 0.2, 0.6, 1}), ".tif", fifths},
+      {"32-bit integer grey TIFF", sampleRow(CV_32SC1, {-1000, -200, 1400, 3000}), ".tif", fifths},
+      {"float grey TIFF within 0..1 with NaN and infinities", sampleRow(CV_32FC1, {nan, -infinity, 0.2, 0.6, infinity}),
+       ".tif", greyRow({0, 0, 51, 153, 255})},
+      {"float grey TIFF of 100..300 with NaN and infinities",
+       sampleRow(CV_32FC1, {nan, -infinity, 100, 140, 220, 300, infinity}), ".tif",
+       greyRow({0, 0, 0, 51, 153, 255, 255})},
+      {"16-bit grey PNG", sampleRow(CV_16UC1, {0, 0x33FF, 0x9900, 0xFFFF}), ".png", fifths},
+      {"16-bit grey TIFF", sampleRow(CV_16UC1, {0, 0x33FF, 0x9900, 0xFFFF}), ".tif", fifths},
+      {"16-bit colour PNG", sampleRow(CV_16UC3, {0x00FF, 0x33FF, 0x9900, 0xFFFF, 0, 0x3300}), ".png",
+       sampleRow(CV_8UC3, {0, 51, 153, 255, 0, 51})},
+      {"signed 16-bit grey TIFF, by its bits", sampleRow(CV_16SC1, {0, 0x3300, -0x6700, -1}), ".tif", fifths},
+      {"8-bit grey PNG", sampleRow(CV_8UC1, {0, 51, 153, 255}), ".png", fifths},
+      {"8-bit grey Sun raster", sampleRow(CV_8UC1, {0, 51, 153, 255}), ".ras", fifths},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TemporaryPicture file(c.written, c.extension);
+    cv::Mat shown;
+    cv::cvtColor(c.analysed, shown, cv::COLOR_BGR2RGB);
+    EXPECT_TRUE(samePixels(readFor(file.path(), ColourPictureRead::Use::analysis), c.analysed));
+    EXPECT_TRUE(samePixels(readFor(file.path(), ColourPictureRead::Use::display), shown));
+  }
+}
+
+// The range of a picture's samples is that of the whole picture, though it
+// is converted a block of rows at a time: a float picture of three
+// megapixels whose greatest value lies in its last row only.
+TEST(PictureDecode, TheRangeOfAPictureIsThatOfAllItsRows) {
+  cv::Mat written(1500, 2000, CV_32FC1, cv::Scalar(100));
+  written.row(0).setTo(0);
+  written.row(written.rows - 1).setTo(300);
+  cv::Mat analysed(written.size(), CV_8UC3, cv::Scalar::all(85));
+  analysed.row(0).setTo(cv::Scalar::all(0));
+  analysed.row(analysed.rows - 1).setTo(cv::Scalar::all(255));
+  const TemporaryPicture file(written, ".tif");
+  EXPECT_TRUE(samePixels(readFor(file.path(), ColourPictureRead::Use::analysis), analysed));
 }
 
 }  // namespace
