@@ -105,8 +105,8 @@ TEST(PictureFileCheck, AFileFarTooShortForItsPixelsIsRefused) {
     std::string bytes;
     bool refused;
   } cases[] = {
-      {"PNG claiming 38000 x 38000 in 65 bytes",
-       std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(38000, 4) + bigEndian(38000, 4) +
+      {"PNG claiming 30000 x 30000 in 65 bytes",
+       std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(30000, 4) + bigEndian(30000, 4) +
            std::string("\x08\x02\0\0\0", 5) + std::string(36, '\0'), true},
       {"JPEG frame header and its end", std::string("\xFF\xD8\xFF\xC0", 4) + bigEndian(11, 2) + '\x08' +
                                             bigEndian(30000, 2) + bigEndian(30000, 2) + std::string("\x01\x01\x11\0", 4) +
@@ -409,6 +409,27 @@ TEST(PictureFileCheck, ASideLongerThanTheLargestRefusesThePicture) {
   EXPECT_EQ(PictureFileCheck::sizeRefusal(side, 1), "");
   EXPECT_EQ(PictureFileCheck::sizeRefusal(1, 1579000000, UINT64_MAX),
             "1 x 1579000000 pixels: its sides may be at most " + std::to_string(side) + " pixels long");
+}
+
+// OpenCV decodes at most 2^30 pixels, whatever the memory: a grey PNG of
+// 33000 x 33000, which would take 4 GB at 4 bytes a pixel, is refused by its
+// header in both uses for its pixels, ahead of its memory and of its file
+// cut short after its header, and so is that size told without a file.
+TEST(PictureFileCheck, MorePixelsThanOpenCvDecodesRefuseThePicture) {
+  const auto pngHeader = [](int width, int height) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) +
+           bigEndian(height, 4) + std::string("\x08\0\0\0\0", 5) + std::string(4, '\0');
+  };
+  const TemporaryPicture file(pngHeader(33000, 33000), ".png");
+  const std::string refusal = "33000 x 33000 pixels: it may have at most 1073741824 pixels";
+  EXPECT_EQ(PictureFileCheck::largestPixelCount, std::uint64_t{1} << 30);
+  EXPECT_EQ(shownRefusal(file.path(), UINT64_MAX), "The picture " + file.path() + " is " + refusal + ".");
+  EXPECT_EQ(analysedRefusal(file.path()), "The picture " + file.path() + " is " + refusal + ".");
+  EXPECT_EQ(PictureFileCheck::sizeRefusal(33000, 33000, UINT64_MAX), refusal);
+  EXPECT_EQ(PictureFileCheck::detectionRefusal(file.path(), 33000, 33000, UINT64_MAX),
+            "The picture " + file.path() + " is " + refusal + ".");
+  EXPECT_EQ(PictureFileCheck::sizeRefusal(32768, 32768, UINT64_MAX), "");
+  EXPECT_NE(PictureFileCheck::sizeRefusal(32768, 32769, UINT64_MAX), "");
 }
 
 TEST(PictureFileCheck, TheDetectorRefusesAPictureTooLargeForMemory) {

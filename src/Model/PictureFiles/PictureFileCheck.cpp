@@ -96,7 +96,10 @@ std::string sizeReason(int width, int height, std::uint64_t bytesPerPixel, std::
   const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels: ";
   if (width > PictureFileCheck::largestSide || height > PictureFileCheck::largestSide)
     return size + "its sides may be at most " + std::to_string(PictureFileCheck::largestSide) + " pixels long";
-  const double needed = static_cast<double>(width) * static_cast<double>(height) * static_cast<double>(bytesPerPixel);
+  const double pixels = static_cast<double>(width) * static_cast<double>(height);
+  if (pixels > static_cast<double>(PictureFileCheck::largestPixelCount))
+    return size + "it may have at most " + std::to_string(PictureFileCheck::largestPixelCount) + " pixels";
+  const double needed = pixels * static_cast<double>(bytesPerPixel);
   if (needed <= static_cast<double>(limitBytes)) return "";
   return size + takes + megabytes(needed) + " of memory, more than the " + megabytes(static_cast<double>(limitBytes)) +
          user + " on this computer";

@@ -23,6 +23,9 @@ class PictureFileCheck {
   // The longest side, in pixels, of a picture the program opens: the
   // analyses read the picture with OpenCV, which refuses a longer side.
   static constexpr int largestSide = 1 << 20;
+  // The most pixels of a picture the program opens: OpenCV refuses to decode
+  // more, whatever the memory.
+  static constexpr std::uint64_t largestPixelCount = std::uint64_t{1} << 30;
 
   // A quarter of the physical memory.
   static std::uint64_t defaultDecodedLimit();
@@ -31,8 +34,9 @@ class PictureFileCheck {
   // is then given, may be decoded in a window; else a message naming the
   // file, for a file in a format the analyses do not read
   // (otherFormatMessage), for a header whose size cannot be read although
-  // OpenCV takes the file, for a picture whose decoded form (width x height
-  // x 4 bytes) exceeds `limitBytes` or with a side longer than largestSide,
+  // OpenCV takes the file, for a picture with a side longer than
+  // largestSide or more pixels than largestPixelCount, for a picture whose
+  // decoded form (width x height x 4 bytes) exceeds `limitBytes`,
   // for a picture whose tiles claim far more pixels than the picture (more
   // than four times the picture with its sides rounded up to 16, and than
   // 1024 x 1024), or for a file far too short for the pixels it claims
@@ -49,15 +53,17 @@ class PictureFileCheck {
                                  std::uint64_t limitBytes = defaultDecodedLimit());
   // The same judgement of a size told by other means (an annotation file
   // records the size of its picture): empty when a picture of `width` x
-  // `height` pixels may be decoded, else "W x H pixels: it would take ..."
-  // or "W x H pixels: its sides may be at most ...".
+  // `height` pixels may be decoded, else "W x H pixels: it would take ...",
+  // "W x H pixels: its sides may be at most ..." or "W x H pixels: it may
+  // have at most ... pixels".
   static std::string sizeRefusal(int width, int height, std::uint64_t limitBytes = defaultDecodedLimit());
   // The same for an analysis of the picture `path` opened as `opened`:
   // empty when a detection on it may run; else a message naming the file,
   // its size and the estimated peak (width x height x
   // detectionBytesPerPixel), which exceeds `limitBytes`, or its size, when a
-  // side is longer than largestSide; the other refusals (its format, its
-  // tiles, its length) are those of sizeRefusal.
+  // side is longer than largestSide or its pixels more than
+  // largestPixelCount; the other refusals (its format, its tiles, its
+  // length) are those of sizeRefusal.
   static std::string detectionRefusal(const std::string& path, const Model::RegularFileRead& opened,
                                       std::uint64_t limitBytes);
   // The same for the size that a decoder reports for the file at `path`.
