@@ -1,4 +1,4 @@
-// The picture decoder: decodes the picture copy it is handed (descriptor 3)
+// The picture decoder: decodes the picture file it is handed (descriptor 3)
 // with OpenCV and writes its pixels, 8-bit colour in the order asked, after
 // the report page of the file it is handed (descriptor 4). The programs start
 // it for every picture they read, so that a decode that takes too much
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   if (!session.started()) return DecoderSession::notStarted;
   // One thread: the limits hold the decode, not a pool of workers.
   cv::setNumThreads(0);
-  const cv::Mat picture = cv::imread(DecoderSession::copyName(), cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+  const cv::Mat picture = cv::imread(DecoderSession::pictureName(), cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
   DecoderReport& report = *session.shared();
   if (picture.empty()) {
     report.status = DecoderReport::noPicture;

@@ -24,8 +24,9 @@ class DecoderSession {
   bool redGreenBlue() const { return rgbOrder; }
   // The report shared with the starting program; null unless started.
   DecoderReport* shared() const { return report; }
-  // A name that leads to the picture's copy, for a decoder that takes names.
-  static const char* copyName() { return "/proc/self/fd/3"; }
+  // A name that leads to the picture file handed at its descriptor
+  // (DecoderReport::pictureDescriptor), for a decoder that takes names.
+  static const char* pictureName() { return "/proc/self/fd/3"; }
 
  private:
   bool rgbOrder = false;
