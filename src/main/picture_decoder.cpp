@@ -1,4 +1,4 @@
-// The picture decoder: decodes the picture copy it is handed (descriptor 3)
+// The picture decoder: decodes the picture file it is handed (descriptor 3)
 // with OpenCV (PictureDecode) and writes its pixels, 8-bit colour in the
 // order asked, after the report page of the file it is handed (descriptor
 // 4). The programs start it for every picture they read, so that a decode
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   // An error of the decode is told, not left to abort the decoder: the
   // program then says why the picture could not be decoded.
   try {
-    const PictureDecode picture(DecoderSession::copyName());
+    const PictureDecode picture(DecoderSession::pictureName());
     if (!picture.found()) {
       report.status = DecoderReport::noPicture;
       return 0;

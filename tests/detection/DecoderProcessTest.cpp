@@ -3,7 +3,7 @@
 // error or is killed from outside ends only that process, and the read
 // refuses the picture with a message that says which, leaving no descriptor
 // and no child behind; a decoder that cannot be started is named. The
-// decoder is held to the picture's limit less its copy, and to a time that
+// decoder is held to the picture's limit, and to a time that
 // grows with its pixels; it is handed nothing else of the program, and
 // nothing it leaves behind can reach the program's pixels.
 
@@ -148,19 +148,19 @@ Limits limitsOf(const std::string& file, std::uint64_t limitBytes) {
 }
 
 // The same 1000 x 1000 picture in two files of different lengths: the
-// memory the decoder may take is the picture's limit less its copy, so the
-// longer copy leaves the decode less by its extra length; its processor time
+// memory the decoder may take is the picture's whole limit, whatever the
+// length of its file, of which nothing is held for it; its processor time
 // is the one programs give a picture of its pixels, with a harder limit
 // above; it writes no core file and may write its pixels.
-TEST(DecoderProcess, TheDecoderIsHeldToThePicturesLimitLessItsCopyAndATimeForItsPixels) {
+TEST(DecoderProcess, TheDecoderIsHeldToThePicturesWholeLimitAndATimeForItsPixels) {
   const cv::Mat pixels(1000, 1000, CV_8UC3, cv::Scalar(40, 80, 120));
   const TemporaryPicture png(pixels, ".png"), ppm(pixels, ".ppm");
   const std::uint64_t limit = std::uint64_t{1} << 30;
   const DecoderChosen chosen(testDecoder("limits"));
   const Limits fromPng = limitsOf(png.path(), limit), fromPpm = limitsOf(ppm.path(), limit);
-  const auto length = [](const TemporaryPicture& file) { return std::filesystem::file_size(file.path()); };
-  EXPECT_EQ(fromPng.addressSpace - fromPpm.addressSpace, length(ppm) - length(png));
-  EXPECT_GE(fromPpm.addressSpace, limit - length(ppm));
+  ASSERT_GT(std::filesystem::file_size(ppm.path()), std::filesystem::file_size(png.path()) + (1u << 20));
+  EXPECT_EQ(fromPng.addressSpace, fromPpm.addressSpace);
+  EXPECT_GE(fromPpm.addressSpace, limit);
   EXPECT_EQ(fromPpm.addressSpaceHard, fromPpm.addressSpace);
   EXPECT_GE(fromPpm.fileSize, 1000u * 1000 * 3);
   EXPECT_EQ(fromPpm.seconds, DecoderProcess::cpuSeconds(1000 * 1000));

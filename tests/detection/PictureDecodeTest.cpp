@@ -1,11 +1,10 @@
 // An analysis reads its picture as a file from anyone: a pipe, a folder or a
-// device is refused before anything reads it, a file longer than the memory
-// a picture may use is not copied, the picture is decoded from the copy of
-// its bytes that was judged, which nobody can change. Pictures of samples
-// deeper than 8 bits open with their content in 8-bit colour, in the
-// windows and the analyses alike.
+// device is refused before anything reads it, and the picture is decoded
+// from the very file that was opened and judged, nothing of it copied, so
+// that whatever follows the picture in its file is neither held nor read.
+// Pictures of samples deeper than 8 bits open with their content in 8-bit
+// colour, in the windows and the analyses alike.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,8 +20,9 @@
 
 #include "ColourPictureRead.h"
 #include "EndsWithin.h"
+#include "FileSizeLimit.h"
+#include "OpenedPicture.h"
 #include "PictureFileCheck.h"
-#include "PictureSnapshot.h"
 #include "ProcessFigure.h"
 #include "TemporaryPicture.h"
 #include "WatchedPipe.h"
@@ -93,33 +93,46 @@ cv::Mat randomPicture(int width, int height, int seed) {
   return picture;
 }
 
-std::string pngBytes(const cv::Mat& picture) {
+std::string encoded(const cv::Mat& picture, const std::string& extension) {
   std::vector<unsigned char> bytes;
-  cv::imencode(".png", picture, bytes);
+  cv::imencode(extension, picture, bytes);
   return std::string(bytes.begin(), bytes.end());
 }
+
+std::string pngBytes(const cv::Mat& picture) { return encoded(picture, ".png"); }
 
 bool samePixels(const cv::Mat& a, const cv::Mat& b) {
   return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
 }
 
-// A 10 x 10 PNG overwritten in place by a 300 x 200 one once its snapshot is
-// taken, for either use: the decoder reads the bytes that were judged, and
-// gives them in the order of the use, red-green-blue for display and
-// blue-green-red, as OpenCV writes them, for an analysis.
-TEST(PictureDecode, APictureIsDecodedFromTheVeryBytesItsChecksJudged) {
+// A 10 x 10 PNG replaced once it is opened, for either use. Renamed over by
+// a 300 x 200 one, it is decoded all the same from the file opened, in the
+// order of the use, red-green-blue for display and blue-green-red, as OpenCV
+// writes them, for an analysis. Written over in place, it is judged as it
+// now is, and refused for the size its header now tells.
+TEST(PictureDecode, APictureIsDecodedFromTheFileItsChecksOpened) {
   const cv::Mat small = randomPicture(10, 10, 1);
   cv::Mat smallRgb;
   cv::cvtColor(small, smallRgb, cv::COLOR_BGR2RGB);
+  const std::string large = pngBytes(randomPicture(300, 200, 2));
+  // Room for the small picture in either use, not for the large one.
+  const std::uint64_t limit = 100 * 100 * PictureFileCheck::decodedBytesPerPixel;
   using UseAndPixels = std::pair<ColourPictureRead::Use, cv::Mat>;
   for (const auto& [use, pixels] : {UseAndPixels{ColourPictureRead::Use::display, smallRgb},
                                     UseAndPixels{ColourPictureRead::Use::analysis, small}}) {
-    const TemporaryPicture file(pngBytes(small), ".png");
-    const PictureSnapshot snapshot(file.path(), PictureFileCheck::defaultDecodedLimit());
-    std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << pngBytes(randomPicture(300, 200, 2));
-    ColourPictureRead read(snapshot, use, PictureFileCheck::defaultDecodedLimit());
+    const TemporaryPicture renamed(pngBytes(small), ".png"), replacement(large, ".png");
+    const OpenedPicture renamedOver(renamed.path());
+    fs::rename(replacement.path(), renamed.path());
+    ColourPictureRead read(renamedOver, use, limit);
     EXPECT_EQ(read.refusal(), "");
     EXPECT_TRUE(samePixels(read.picture(), pixels));
+
+    const TemporaryPicture written(pngBytes(small), ".png");
+    const OpenedPicture writtenOver(written.path());
+    std::ofstream(written.path(), std::ios::binary | std::ios::trunc) << large;
+    ColourPictureRead overwritten(writtenOver, use, limit);
+    EXPECT_NE(overwritten.refusal().find("300 x 200 pixels"), std::string::npos) << overwritten.refusal();
+    EXPECT_TRUE(overwritten.picture().empty());
   }
 }
 
@@ -137,110 +150,55 @@ TEST(PictureDecode, APictureIsJudgedAtTheSizeItsDecoderReadsInItsHeader) {
   }
 }
 
-// The copy cannot be changed by anyone, through any name: it cannot be
-// written, grown or shrunk.
-TEST(PictureDecode, TheCopyOfAPictureCannotBeChanged) {
-  const std::string png = pngBytes(randomPicture(10, 10, 4));
-  const TemporaryPicture file(png, ".png");
-  const PictureSnapshot snapshot(file.path(), PictureFileCheck::defaultDecodedLimit());
-  ASSERT_NE(snapshot.copy(), nullptr) << snapshot.failure();
-  const int writer = open(snapshot.name().c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(writer, 0);
-  EXPECT_EQ(pwrite(writer, "x", 1, 0), -1);
-  EXPECT_EQ(pwrite(writer, "x", 1, static_cast<off_t>(png.size())), -1);
-  EXPECT_NE(ftruncate(writer, 1), 0);
-  EXPECT_NE(ftruncate(writer, 1 << 20), 0);
-  close(writer);
-  std::string copied(png.size() + 1, '\0');
-  EXPECT_EQ(snapshot.copy()->readAt(0, copied.data(), copied.size()), png.size());
-  EXPECT_EQ(copied.substr(0, png.size()), png);
-}
+// Sets the peak of this process's resident memory to its present size.
+void resetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// A file longer than the memory a picture may use is refused before it is
-// copied, though its header claims a picture within it (a BMP does not tell
-// where its file ends).
-TEST(PictureDecode, AFileLongerThanAPictureMayUseIsRefusedBeforeItIsCopied) {
-  const std::uint64_t limit = 1000;
-  std::vector<unsigned char> bmp;
-  cv::imencode(".bmp", randomPicture(10, 10, 3), bmp);
-  ASSERT_LT(bmp.size(), limit) << "fixture: the picture alone is within the limit";
-  const TemporaryPicture file(std::string(bmp.begin(), bmp.end()) + std::string(limit, '\0'), ".bmp");
-  const PictureSnapshot snapshot(file.path(), limit);
-  EXPECT_EQ(snapshot.copy(), nullptr);
-  EXPECT_EQ(snapshot.refusal(), PictureFileCheck::lengthRefusal(file.path(), bmp.size() + limit, limit));
-  EXPECT_NE(snapshot.refusal(), "");
-}
-
-// A PNG's copy ends with its end chunk, its chunks passed over by their
-// lengths: of a 1 x 1 PNG followed by 3 GB (sparse, so that the test writes
-// nothing of them), only the PNG is read and copied, and it opens as 1 x 1.
-TEST(PictureDecode, APngIsCopiedOnlyAsFarAsItsEnd) {
-  const std::string png = pngBytes(randomPicture(1, 1, 5));
-  const TemporaryPicture file(png, ".png");
-  fs::resize_file(file.path(), std::uintmax_t{3} << 30);
-  const std::size_t before = bytesReadSoFar();
-  const PictureSnapshot snapshot(file.path(), PictureFileCheck::defaultDecodedLimit());
-  EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
-  ASSERT_NE(snapshot.copy(), nullptr) << snapshot.refusal() << snapshot.failure();
-  EXPECT_EQ(snapshot.copy()->size(), png.size());
-  ColourPictureRead read(snapshot, ColourPictureRead::Use::display, PictureFileCheck::defaultDecodedLimit());
-  EXPECT_EQ(read.refusal(), "");
-  EXPECT_EQ(read.picture().cols, 1);
-  EXPECT_EQ(read.picture().rows, 1);
-}
-
-// A PNG whose end chunk never comes, or comes only beyond the memory a
-// picture may use, is every byte of its file, as any file whose end is not
-// told: copied whole within the limit, refused for its length beyond it,
-// and looked through no further than the limit.
-TEST(PictureDecode, APngWithoutItsEndWithinTheLimitCountsAsItsWholeFile) {
-  const std::uint64_t limit = 10000;
-  const std::string png = pngBytes(randomPicture(10, 10, 6));
-  const std::string endless = png.substr(0, png.size() - 12);  // without its end chunk
-  // A chunk whose length passes the limit, its end chunk after it.
-  const std::string beyond = endless + std::string("\0\x10\0\0tEXt", 8) + std::string(std::size_t{1} << 20, 'a') +
-                             std::string(4, '\0') + png.substr(png.size() - 12);
+// A 1 x 1 picture followed by 2 GB (sparse, so that the test writes nothing
+// of them), in the formats whose end a check or its decoder looks for, and
+// in some that tell where their pixels lie: either use opens it, or refuses
+// it, from its first bytes. Nothing of the tail is written into memory (the
+// files of this process and its decoder may not grow beyond 64 MB here),
+// held, or read.
+TEST(PictureDecode, ALongTailAfterAPictureIsNeitherCopiedNorRead) {
+  const cv::Mat pixel = randomPicture(1, 1, 5);
+  const std::string png = encoded(pixel, ".png"), jpeg = encoded(pixel, ".jpg");
+  enum class Outcome { opened, noPicture, incomplete };
   const struct {
     const char* what;
     std::string bytes;
-    std::uint64_t fileBytes;  // with its sparse tail
-    bool copied;
+    Outcome outcome;
   } cases[] = {
-      {"PNG without its end chunk", endless, endless.size(), true},
-      {"PNG without its end chunk, 1 GB after it", endless, std::uint64_t{1} << 30, false},
-      {"PNG whose end chunk follows a chunk longer than the limit", beyond, beyond.size(), false},
+      {"PNG", png, Outcome::opened},
+      // Its decoder reads the tail's first bytes as the next chunk, and
+      // refuses them.
+      {"PNG without its end chunk", png.substr(0, png.size() - 12), Outcome::noPicture},
+      {"PPM", encoded(pixel, ".ppm"), Outcome::opened},
+      {"JPEG", jpeg, Outcome::opened},
+      // Its data runs on, past all that its one pixel can take.
+      {"JPEG without its end marker", jpeg.substr(0, jpeg.size() - 2), Outcome::incomplete},
+      {"BMP", encoded(pixel, ".bmp"), Outcome::opened},
+      {"TIFF", encoded(pixel, ".tif"), Outcome::opened},
+      // OpenCV decodes no WebP file longer than 64 MB.
+      {"WebP", encoded(pixel, ".webp"), Outcome::noPicture},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const TemporaryPicture file(c.bytes, ".png");
-    fs::resize_file(file.path(), c.fileBytes);
-    const std::size_t before = bytesReadSoFar();
-    const PictureSnapshot snapshot(file.path(), limit);
-    EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
-    if (c.copied) {
-      ASSERT_NE(snapshot.copy(), nullptr) << snapshot.refusal() << snapshot.failure();
-      EXPECT_EQ(snapshot.copy()->size(), c.fileBytes);
-    } else {
-      EXPECT_EQ(snapshot.copy(), nullptr);
-      EXPECT_EQ(snapshot.refusal(), PictureFileCheck::lengthRefusal(file.path(), c.fileBytes, limit));
+    const TemporaryPicture file(c.bytes, ".picture");
+    fs::resize_file(file.path(), std::uintmax_t{2} << 30);
+    const FileSizeLimit filesWithinMemory(64 << 20);
+    for (const ColourPictureRead::Use use : {ColourPictureRead::Use::display, ColourPictureRead::Use::analysis}) {
+      SCOPED_TRACE(std::string(c.what) + (use == ColourPictureRead::Use::display ? ", shown" : ", analysed"));
+      const std::size_t readBefore = bytesReadSoFar();
+      const std::size_t residentBefore = processFigure("/proc/self/status", "VmRSS:");
+      resetResidentPeak();
+      ColourPictureRead read(file.path(), use, PictureFileCheck::defaultDecodedLimit());
+      EXPECT_LT(processFigure("/proc/self/status", "VmHWM:") - residentBefore, 64u << 10);  // in kB
+      EXPECT_LT(bytesReadSoFar() - readBefore, std::size_t{16} << 20);
+      EXPECT_EQ(read.failure(), c.outcome == Outcome::noPicture ? "the decoder finds no picture in it" : "");
+      EXPECT_EQ(read.refusal(), c.outcome == Outcome::incomplete ? PictureFileCheck::incompleteMessage(file.path())
+                                                                 : "");
+      EXPECT_EQ(read.picture().size(), c.outcome == Outcome::opened ? cv::Size(1, 1) : cv::Size());
     }
   }
-}
-
-// A JPEG whose end lies beyond the memory a picture may use is refused for
-// its length once that much of it is looked through: of a 1 GB JPEG that
-// never ends, no more than its start is read.
-TEST(PictureDecode, AJpegEndingBeyondTheLimitIsLookedThroughNoFurther) {
-  const std::uint64_t limit = 1000;
-  // A start marker and a comment segment, then entropy-coded zeros.
-  const TemporaryPicture file(std::string("\xFF\xD8\xFF\xFE\x00\x04" "ab", 8), ".jpg");
-  // Sparse, so that the test writes nothing of its gigabyte.
-  std::filesystem::resize_file(file.path(), std::uintmax_t{1} << 30);
-  const std::size_t before = bytesReadSoFar();
-  const PictureSnapshot snapshot(file.path(), limit);
-  EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
-  EXPECT_EQ(snapshot.copy(), nullptr);
-  EXPECT_EQ(snapshot.refusal(), PictureFileCheck::lengthRefusal(file.path(), std::uint64_t{1} << 30, limit));
 }
 
 // One row of samples of `type`, `values` in order, grey or, for three

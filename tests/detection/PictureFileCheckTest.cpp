@@ -105,8 +105,8 @@ TEST(PictureFileCheck, AFileFarTooShortForItsPixelsIsRefused) {
     std::string bytes;
     bool refused;
   } cases[] = {
-      {"PNG claiming 38000 x 38000 in 65 bytes",
-       std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(38000, 4) + bigEndian(38000, 4) +
+      {"PNG claiming 30000 x 30000 in 65 bytes",
+       std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(30000, 4) + bigEndian(30000, 4) +
            std::string("\x08\x02\0\0\0", 5) + std::string(36, '\0'), true},
       {"JPEG frame header and its end", std::string("\xFF\xD8\xFF\xC0", 4) + bigEndian(11, 2) + '\x08' +
                                             bigEndian(30000, 2) + bigEndian(30000, 2) + std::string("\x01\x01\x11\0", 4) +
@@ -335,7 +335,12 @@ TEST(PictureFileCheck, ADetectionIsRefusedByItsEstimatedPeak) {
   EXPECT_FALSE(detectorReads(claimsTooMuch));
 }
 
+PictureFileCheck::Completeness completenessOf(const std::string& path) {
+  return PictureFileCheck::completeness(Model::RegularFileRead(path));
+}
+
 TEST(PictureFileCheck, AJpegCutShortIsIncompleteAndTheDetectorRefusesIt) {
+  using Completeness = PictureFileCheck::Completeness;
   // The larger picture's segments and markers straddle the blocks the check
   // reads.
   for (const auto& [picture, progressive] : {std::pair{texturedPicture(160, 120), false},
@@ -343,27 +348,31 @@ TEST(PictureFileCheck, AJpegCutShortIsIncompleteAndTheDetectorRefusesIt) {
                                              {texturedPicture(640, 480), false},
                                              {texturedPicture(640, 480), true}}) {
     const std::string whole = jpegBytes(picture, progressive);
+    const std::string half = whole.substr(0, whole.size() / 2);
     const struct {
       const char* what;
       std::string bytes;
-      bool complete;
+      Completeness completeness;
     } cases[] = {
-        {"whole", whole, true},
-        {"with bytes after its end", whole + std::string(100, '\0'), true},
-        {"cut in the middle", whole.substr(0, whole.size() / 2), false},
-        {"without its end marker", whole.substr(0, whole.size() - 2), false},
-        {"cut in its header", whole.substr(0, 40), false},
+        {"whole", whole, Completeness::whole},
+        {"with bytes after its end", whole + std::string(100, '\0'), Completeness::whole},
+        {"cut in the middle", half, Completeness::cutShort},
+        // As a file written whole in advance and filled halfway.
+        {"cut in the middle, zeros up to its length", half + std::string(whole.size() - half.size(), '\0'),
+         Completeness::cutShort},
+        {"without its end marker", whole.substr(0, whole.size() - 2), Completeness::cutShort},
+        {"cut in its header", whole.substr(0, 40), Completeness::cutShort},
     };
     for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (progressive ? ", progressive" : ""));
       const TemporaryPicture file(c.bytes, ".jpg");
-      EXPECT_EQ(PictureFileCheck::isComplete(Model::RegularFileRead(file.path())), c.complete)
-          << c.what << " progressive " << progressive;
-      EXPECT_EQ(detectorReads(file.path()), c.complete) << c.what << " progressive " << progressive;
+      EXPECT_EQ(completenessOf(file.path()), c.completeness);
+      EXPECT_EQ(detectorReads(file.path()), c.completeness == Completeness::whole);
     }
   }
   // Other formats are complete as far as this check goes.
   const TemporaryPicture png(texturedPicture(160, 120), ".png");
-  EXPECT_TRUE(PictureFileCheck::isComplete(Model::RegularFileRead(png.path())));
+  EXPECT_EQ(completenessOf(png.path()), Completeness::whole);
   EXPECT_TRUE(detectorReads(png.path()));
 }
 
@@ -374,9 +383,35 @@ TEST(PictureFileCheck, AJpegIsReadOnlyAsFarAsItsEnd) {
   const TemporaryPicture file(jpegBytes(texturedPicture(8, 8), false), ".jpg");
   std::filesystem::resize_file(file.path(), std::uintmax_t{1} << 30);
   const std::size_t before = bytesReadSoFar();
-  EXPECT_TRUE(PictureFileCheck::isComplete(Model::RegularFileRead(file.path())));
+  EXPECT_EQ(completenessOf(file.path()), PictureFileCheck::Completeness::whole);
   EXPECT_TRUE(detectorReads(file.path()));
   EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
+}
+
+// An 8 x 8 JPEG without its end marker, followed by zeros: within what one
+// of its scans can take, it is a JPEG cut short, shown and not analysed;
+// followed by a gigabyte (sparse), its data runs on past anything its
+// pixels can take, and no more than the start of that is read. Its decoder
+// would read on to the file's end looking for its end, so neither use takes
+// it.
+TEST(PictureFileCheck, AJpegWhoseDataRunsOnPastItsPixelsIsRefusedByBothUses) {
+  const std::string whole = jpegBytes(texturedPicture(8, 8), false);
+  const std::string endless = whole.substr(0, whole.size() - 2);
+  const std::uint64_t longestRun = PictureFileCheck::longestJpegRun(8, 8);
+  ASSERT_GE(longestRun, 8u * 8 * 30) << "a scan of 8 x 8 pixels may take some 30 bytes a pixel";
+  ASSERT_LT(longestRun, std::uint64_t{1} << 20);
+  const TemporaryPicture followed(endless, ".jpg");
+  std::filesystem::resize_file(followed.path(), endless.size() + longestRun / 2);
+  EXPECT_EQ(completenessOf(followed.path()), PictureFileCheck::Completeness::cutShort);
+  EXPECT_EQ(shownRefusal(followed.path()), "");
+  EXPECT_EQ(analysedRefusal(followed.path()), PictureFileCheck::incompleteMessage(followed.path()));
+
+  std::filesystem::resize_file(followed.path(), std::uintmax_t{1} << 30);
+  const std::size_t before = bytesReadSoFar();
+  EXPECT_EQ(completenessOf(followed.path()), PictureFileCheck::Completeness::runsOn);
+  EXPECT_LT(bytesReadSoFar() - before, std::size_t{1} << 20);
+  EXPECT_EQ(shownRefusal(followed.path()), PictureFileCheck::incompleteMessage(followed.path()));
+  EXPECT_EQ(analysedRefusal(followed.path()), PictureFileCheck::incompleteMessage(followed.path()));
 }
 
 // A side longer than the analyses' reader takes refuses the picture however
@@ -409,6 +444,27 @@ TEST(PictureFileCheck, ASideLongerThanTheLargestRefusesThePicture) {
   EXPECT_EQ(PictureFileCheck::sizeRefusal(side, 1), "");
   EXPECT_EQ(PictureFileCheck::sizeRefusal(1, 1579000000, UINT64_MAX),
             "1 x 1579000000 pixels: its sides may be at most " + std::to_string(side) + " pixels long");
+}
+
+// OpenCV decodes at most 2^30 pixels, whatever the memory: a grey PNG of
+// 33000 x 33000, which would take 4 GB at 4 bytes a pixel, is refused by its
+// header in both uses for its pixels, ahead of its memory and of its file
+// cut short after its header, and so is that size told without a file.
+TEST(PictureFileCheck, MorePixelsThanOpenCvDecodesRefuseThePicture) {
+  const auto pngHeader = [](int width, int height) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) +
+           bigEndian(height, 4) + std::string("\x08\0\0\0\0", 5) + std::string(4, '\0');
+  };
+  const TemporaryPicture file(pngHeader(33000, 33000), ".png");
+  const std::string refusal = "33000 x 33000 pixels: it may have at most 1073741824 pixels";
+  EXPECT_EQ(PictureFileCheck::largestPixelCount, std::uint64_t{1} << 30);
+  EXPECT_EQ(shownRefusal(file.path(), UINT64_MAX), "The picture " + file.path() + " is " + refusal + ".");
+  EXPECT_EQ(analysedRefusal(file.path()), "The picture " + file.path() + " is " + refusal + ".");
+  EXPECT_EQ(PictureFileCheck::sizeRefusal(33000, 33000, UINT64_MAX), refusal);
+  EXPECT_EQ(PictureFileCheck::detectionRefusal(file.path(), 33000, 33000, UINT64_MAX),
+            "The picture " + file.path() + " is " + refusal + ".");
+  EXPECT_EQ(PictureFileCheck::sizeRefusal(32768, 32768, UINT64_MAX), "");
+  EXPECT_NE(PictureFileCheck::sizeRefusal(32768, 32769, UINT64_MAX), "");
 }
 
 TEST(PictureFileCheck, TheDetectorRefusesAPictureTooLargeForMemory) {

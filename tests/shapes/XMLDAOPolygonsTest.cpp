@@ -389,9 +389,9 @@ TEST_F(AnnotationFile, ShapesFarOutsideThePictureAndPicturesTooLargeRefuseTheFil
        "width=\"2147483647\" height=\"2147483647\"><Circle x=\"1000\" y=\"1000\" r=\"100000000\" id=\"1\"/>"
        "</Poligonos>",
        "Poligonos: the picture it records is 2147483647 x 2147483647", sides},
-      {"picture of the longest sides, too large for memory",
+      {"picture of the longest sides, more pixels than a picture may have",
        "<Poligonos width=\"1048576\" height=\"1048576\"><Circle x=\"1\" y=\"1\" r=\"1\"/></Poligonos>",
-       "Poligonos: the picture it records is 1048576 x 1048576", "pixels: it would take"},
+       "Poligonos: the picture it records is 1048576 x 1048576", "pixels: it may have at most 1073741824 pixels"},
       {"picture of 1 x 1579000000 with a circle far beyond its width",
        "<Poligonos width=\"1\" height=\"1579000000\"><Circle x=\"500\" y=\"1000\" r=\"1\" id=\"1\"/></Poligonos>",
        "Poligonos: the picture it records is 1 x 1579000000", sides},

@@ -47,10 +47,6 @@ RegularFileRead::~RegularFileRead() {
   if (descriptor >= 0) close(descriptor);
 }
 
-std::string RegularFileRead::openedName() const {
-  return descriptor < 0 ? "" : "/proc/self/fd/" + std::to_string(descriptor);
-}
-
 std::size_t RegularFileRead::readBlock(char* block, std::size_t capacity) {
   if (descriptor < 0 || !refusalReason.empty()) return 0;
   for (;;) {

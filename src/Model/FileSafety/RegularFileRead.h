@@ -30,10 +30,11 @@ class RegularFileRead {
   bool notRegularFile() const { return refusedAsNotRegular; }
   // The file's length when it was opened, in bytes; 0 when it was refused.
   std::size_t size() const { return length; }
-  // A name that leads to the very file opened, whatever the name given
-  // comes to lead to meanwhile, for a reader that takes names (a picture
-  // decoder); empty when the file was refused.
-  std::string openedName() const;
+  // The descriptor of the very file opened, whatever the name given comes
+  // to lead to meanwhile, for a process it is handed to (a picture decoder
+  // reads it there); -1 when the file was refused. It stays this object's,
+  // closed with it.
+  int openedDescriptor() const { return descriptor; }
 
   // Reads up to `capacity` further bytes into `block`: the count read, 0 at
   // the end of the file or when reading failed (then refusal() says so).

@@ -1,10 +1,10 @@
 #include "ColourPictureRead.h"
 
 #include "DecoderProcess.h"
+#include "OpenedPicture.h"
 #include "PictureDecoderChoice.h"
 #include "PictureFileCheck.h"
 #include "PictureHeader.h"
-#include "PictureSnapshot.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ SizeRule sizeRule(ColourPictureRead::Use use) {
 }
 
 // The header judgement of a picture for `use`: empty when it may be decoded.
-std::string headerRefusal(const PictureSnapshot& snapshot, ColourPictureRead::Use use, std::uint64_t limitBytes) {
+std::string headerRefusal(const OpenedPicture& picture, ColourPictureRead::Use use, std::uint64_t limitBytes) {
   return use == ColourPictureRead::Use::display
-             ? PictureFileCheck::sizeRefusal(snapshot.path(), *snapshot.copy(), limitBytes)
-             : PictureFileCheck::detectionRefusal(snapshot.path(), *snapshot.copy(), limitBytes);
+             ? PictureFileCheck::sizeRefusal(picture.path(), *picture.file(), limitBytes)
+             : PictureFileCheck::detectionRefusal(picture.path(), *picture.file(), limitBytes);
 }
 
 std::string decoderRefusal(const std::string& path, const DecoderProcess& decode) {
@@ -49,27 +49,31 @@ std::string decoderRefusal(const std::string& path, const DecoderProcess& decode
 }  // namespace
 
 ColourPictureRead::ColourPictureRead(const std::string& path, Use use, std::uint64_t limitBytes)
-    : ColourPictureRead(PictureSnapshot(path, limitBytes), use, limitBytes) {}
+    : ColourPictureRead(OpenedPicture(path), use, limitBytes) {}
 
-ColourPictureRead::ColourPictureRead(const PictureSnapshot& snapshot, Use use, std::uint64_t limitBytes)
-    : refusalReason(snapshot.refusal()), failureReason(snapshot.failure()) {
-  if (snapshot.copy() == nullptr) return;
-  refusalReason = headerRefusal(snapshot, use, limitBytes);
+ColourPictureRead::ColourPictureRead(const OpenedPicture& picture, Use use, std::uint64_t limitBytes)
+    : refusalReason(picture.refusal()), failureReason(picture.failure()) {
+  if (picture.file() == nullptr) return;
+  const Model::RegularFileRead& file = *picture.file();
+  refusalReason = headerRefusal(picture, use, limitBytes);
   if (!refusalReason.empty()) return;
-  wholePicture = PictureFileCheck::isComplete(*snapshot.copy());
-  if (!wholePicture && use == Use::analysis) {
-    refusalReason = PictureFileCheck::incompleteMessage(snapshot.path());
+  const PictureFileCheck::Completeness completeness = PictureFileCheck::completeness(file);
+  wholePicture = completeness == PictureFileCheck::Completeness::whole;
+  // A JPEG whose data runs on past its picture is shown by no use: its
+  // decoder would read on to the file's end looking for its end.
+  if (completeness == PictureFileCheck::Completeness::runsOn || (!wholePicture && use == Use::analysis)) {
+    refusalReason = PictureFileCheck::incompleteMessage(picture.path());
     return;
   }
-  const PictureHeader header = PictureHeader::read(*snapshot.copy());
+  const PictureHeader header = PictureHeader::read(file);
   const std::uint64_t pixels = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
-  const DecoderProcess decode(snapshot.name(),
+  const DecoderProcess decode(file.openedDescriptor(),
                               use == Use::display ? DecoderProcess::Order::redGreenBlue
                                                   : DecoderProcess::Order::blueGreenRed,
                               limitBytes, pixels);
-  refusalReason = decoderRefusal(snapshot.path(), decode);
+  refusalReason = decoderRefusal(picture.path(), decode);
   if (decode.outcome() == DecoderProcess::Outcome::decoded) {
-    refusalReason = sizeRule(use)(snapshot.path(), decode.pixels().cols, decode.pixels().rows, limitBytes);
+    refusalReason = sizeRule(use)(picture.path(), decode.pixels().cols, decode.pixels().rows, limitBytes);
     if (refusalReason.empty()) decoded = decode.pixels();
   }
   noPictureFound = decode.outcome() == DecoderProcess::Outcome::noPicture;

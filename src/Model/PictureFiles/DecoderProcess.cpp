@@ -134,15 +134,13 @@ cv::Mat mapPixels(int output, const DecoderReport& report) {
   return MappedPixels::adopt(mapping, bytes, DecoderReport::pageBytes, report.rows, report.cols, report.step);
 }
 
-// The decoder's arguments after its name (DecoderReport), for a copy of
-// `copyBytes` bytes.
-std::vector<std::string> decoderArguments(DecoderProcess::Order order, std::uint64_t limitBytes,
-                                          std::uint64_t copyBytes, unsigned seconds) {
+// The decoder's arguments after its name (DecoderReport): the decode may
+// take the picture's whole limit.
+std::vector<std::string> decoderArguments(DecoderProcess::Order order, std::uint64_t limitBytes, unsigned seconds) {
   const std::uint64_t writable =
       limitBytes > UINT64_MAX - DecoderReport::pageBytes ? UINT64_MAX : DecoderReport::pageBytes + limitBytes;
   return {order == DecoderProcess::Order::redGreenBlue ? DecoderReport::redGreenBlue : DecoderReport::blueGreenRed,
-          std::to_string(limitBytes > copyBytes ? limitBytes - copyBytes : 0), std::to_string(writable),
-          std::to_string(seconds)};
+          std::to_string(limitBytes), std::to_string(writable), std::to_string(seconds)};
 }
 
 // The error the decoder told it stopped on, cut to its field, every
@@ -160,17 +158,17 @@ struct Start {
   int error = 0;
 };
 
-// Starts `program` with `arguments`, handed `copy` and `output` at the
+// Starts `program` with `arguments`, handed `picture` and `output` at the
 // decoder's descriptors and nothing else, in a process group of its own,
 // every signal at its default action and none blocked.
-Start startDecoder(const std::string& program, std::vector<std::string> arguments, int copy, int output) {
+Start startDecoder(const std::string& program, std::vector<std::string> arguments, int picture, int output) {
   arguments.insert(arguments.begin(), program);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t handed;
   posix_spawn_file_actions_init(&handed);
-  posix_spawn_file_actions_adddup2(&handed, copy, DecoderReport::copyDescriptor);
+  posix_spawn_file_actions_adddup2(&handed, picture, DecoderReport::pictureDescriptor);
   posix_spawn_file_actions_adddup2(&handed, output, DecoderReport::outputDescriptor);
   posix_spawn_file_actions_addclosefrom_np(&handed, DecoderReport::outputDescriptor + 1);
   // Both programs ignore SIGXFSZ: a decoder that inherited that would be
@@ -222,20 +220,16 @@ unsigned DecoderProcess::cpuSeconds(std::uint64_t pixels) {
          static_cast<unsigned>(std::ceil(static_cast<double>(pixels) * secondsPerPixel));
 }
 
-DecoderProcess::DecoderProcess(const std::string& copyName, Order order, std::uint64_t limitBytes,
-                               std::uint64_t pixels) {
-  Descriptor copy(open(copyName.c_str(), O_RDONLY | O_CLOEXEC));
+DecoderProcess::DecoderProcess(int picture, Order order, std::uint64_t limitBytes, std::uint64_t pixels) {
+  // A duplicate of the caller's descriptor, above the numbers handed.
+  Descriptor handedPicture(fcntl(picture, F_DUPFD_CLOEXEC, DecoderReport::outputDescriptor + 1));
   Descriptor output(memfd_create("decoded picture", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-  struct stat copied {};
-  if (copy.get() < 0 || output.get() < 0 || fstat(copy.get(), &copied) != 0 ||
-      ftruncate(output.get(), DecoderReport::pageBytes) != 0 || !copy.moveAboveHanded() ||
+  if (handedPicture.get() < 0 || output.get() < 0 || ftruncate(output.get(), DecoderReport::pageBytes) != 0 ||
       !output.moveAboveHanded())
     return;
   const unsigned seconds = cpuSeconds(pixels);
-  const Start start =
-      startDecoder(PictureDecoderChoice::program(),
-                   decoderArguments(order, limitBytes, static_cast<std::uint64_t>(copied.st_size), seconds),
-                   copy.get(), output.get());
+  const Start start = startDecoder(PictureDecoderChoice::program(), decoderArguments(order, limitBytes, seconds),
+                                   handedPicture.get(), output.get());
   if (start.child < 0) {
     result = startFailure(start.error);
     return;

@@ -7,7 +7,7 @@
 
 // One picture decoded in a process of its own (the decoder program of
 // PictureDecoderChoice, started with posix_spawn), which the system bounds:
-// its memory to what the picture may use, less its copy, its processor time
+// its memory to what the picture may use, its processor time
 // to a budget that grows with the picture's pixels, and this process waits
 // for it no longer than a few times that budget before it ends it. Whatever
 // the decode does ends only that process: it runs in a process group of its
@@ -44,10 +44,12 @@ class DecoderProcess {
   // core on a loaded machine.
   static constexpr unsigned deadlineBudgets = 4;
 
-  // Decodes the picture copy that `copyName` leads to, into 8-bit colour of
-  // `order`, the copy and the decode taking at most `limitBytes` together,
-  // `pixels` the picture's pixels as its header tells them.
-  DecoderProcess(const std::string& copyName, Order order, std::uint64_t limitBytes, std::uint64_t pixels);
+  // Decodes the picture file open at descriptor `picture` of this process
+  // (which stays open here), into 8-bit colour of `order`, the decode taking
+  // at most `limitBytes`, `pixels` the picture's pixels as its header tells
+  // them. The decoder reads that very file, whatever its name comes to lead
+  // to meanwhile.
+  DecoderProcess(int picture, Order order, std::uint64_t limitBytes, std::uint64_t pixels);
 
   Outcome outcome() const { return result; }
   // The decoded pixels, mapped in place; empty unless decoded.

@@ -7,8 +7,8 @@
 // What the picture decoder, a program of its own, tells the program that
 // started it. Both hold one anonymous file in memory: its first page is this
 // report, and the pixels follow it, 8-bit, three channels a pixel, `step`
-// bytes a row. The decoder is handed the picture's copy and that file at
-// fixed descriptors.
+// bytes a row. The decoder is handed the picture file, as the program
+// opened it, and that file at fixed descriptors.
 struct DecoderReport {
   enum Status : std::uint32_t {
     unfinished = 0,  // the decoder ended before it told anything
@@ -25,7 +25,7 @@ struct DecoderReport {
   static constexpr const char* blueGreenRed = "bgr";
   static constexpr int argumentCount = 5;
 
-  static constexpr int copyDescriptor = 3;
+  static constexpr int pictureDescriptor = 3;
   static constexpr int outputDescriptor = 4;
   static constexpr std::size_t pageBytes = 4096;
 

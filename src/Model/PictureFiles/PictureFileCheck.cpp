@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "PictureFileWalk.h"
 #include "PictureHeader.h"
@@ -16,75 +15,49 @@ std::string megabytes(double bytes) {
   return std::to_string(static_cast<std::uint64_t>(std::ceil(bytes / (1u << 20)))) + " MB";
 }
 
-// Walks the markers of a JPEG after its start marker: segments carry their
-// length, entropy-coded data runs until a marker other than a restart marker
-// or a stuffed 0xFF 0x00. True when the end-of-image marker is reached.
-bool jpegReachesItsEnd(PictureFileWalk& walk) {
+// The side of the largest block of pixels a JPEG scan codes at once: a
+// component sampled four times over in both directions.
+constexpr std::uint64_t largestJpegBlockSide = 32;
+
+// A stuffed 0xFF 0x00 and the markers that stand alone in a scan (its
+// restart markers), which carry no length.
+bool standsAlone(int marker) { return marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
+
+// Walks the markers of a JPEG after its start marker as its decoder looks
+// for them: segments carry their length; entropy-coded data, passed over up
+// to its next 0xFF a block at a time, runs with stuffed 0xFF 0x00, restart
+// markers and fill bytes until another marker. A run longer than
+// `longestRun` bytes is no scan of the picture.
+PictureFileCheck::Completeness jpegCompleteness(PictureFileWalk& walk, std::uint64_t longestRun) {
+  using Completeness = PictureFileCheck::Completeness;
+  std::uint64_t run = 0;  // bytes since the last segment
   int byte = walk.next();
   for (;;) {
-    if (byte < 0) return false;
+    if (run > longestRun) return Completeness::runsOn;
+    if (byte < 0) return Completeness::cutShort;
     if (byte != 0xFF) {
-      byte = walk.next();  // entropy-coded data
+      run += 1 + walk.passUntil(0xFF, longestRun);
+      byte = walk.next();
       continue;
     }
     const int marker = walk.next();
-    if (marker == 0xD9) return true;
-    if (marker < 0) return false;
-    if (marker == 0xFF) {
-      byte = marker;  // a fill byte: the marker may follow
-      continue;
-    }
-    if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-      byte = walk.next();  // stuffing and restart markers carry no length
+    if (marker == 0xD9) return Completeness::whole;
+    if (marker < 0) return Completeness::cutShort;
+    if (marker == 0xFF || standsAlone(marker)) {
+      // A fill byte, after which the marker may follow; or a marker that
+      // carries no length and goes on with the scan.
+      run += marker == 0xFF ? 1 : 2;
+      byte = marker == 0xFF ? marker : walk.next();
       continue;
     }
     const int high = walk.next();
     const int low = high < 0 ? -1 : walk.next();
-    if (low < 0) return false;
+    if (low < 0) return Completeness::cutShort;
     const int length = (high << 8) | low;
-    if (length < 2 || !walk.skip(static_cast<std::uint64_t>(length - 2))) return false;
+    if (length < 2 || !walk.skip(static_cast<std::uint64_t>(length - 2))) return Completeness::cutShort;
+    run = 0;
     byte = walk.next();
   }
-}
-
-// The big-endian number of the next four bytes, or -1 when the file ends.
-std::int64_t fourBytes(PictureFileWalk& walk) {
-  std::int64_t value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int byte = walk.next();
-    if (byte < 0) return -1;
-    value = value << 8 | byte;
-  }
-  return value;
-}
-
-// Walks the chunks of a PNG after its signature by their lengths, passing
-// over their data and checksums. True when the end chunk is passed whole.
-bool pngReachesItsEnd(PictureFileWalk& walk) {
-  constexpr std::int64_t endChunk = 0x49454E44;  // "IEND"
-  for (;;) {
-    const std::int64_t length = fourBytes(walk);
-    const std::int64_t type = fourBytes(walk);
-    if (length < 0 || type < 0 || !walk.skip(static_cast<std::uint64_t>(length) + 4)) return false;
-    if (type == endChunk) return true;
-  }
-}
-
-// For a JPEG, the length of `opened` as far as its end-of-image marker, or
-// 0 when the file ends first or the marker lies beyond its first `readUpTo`
-// bytes; none for any other file.
-std::optional<std::uint64_t> jpegEnd(const Model::RegularFileRead& opened, std::uint64_t readUpTo) {
-  PictureFileWalk walk(opened, readUpTo);
-  if (walk.next() != 0xFF || walk.next() != 0xD8) return std::nullopt;
-  return jpegReachesItsEnd(walk) ? walk.position() : 0;
-}
-
-// The same for a PNG, as far as its end chunk.
-std::optional<std::uint64_t> pngEnd(const Model::RegularFileRead& opened, std::uint64_t readUpTo) {
-  PictureFileWalk walk(opened, readUpTo);
-  for (const char signatureByte : {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'})
-    if (walk.next() != static_cast<unsigned char>(signatureByte)) return std::nullopt;
-  return pngReachesItsEnd(walk) ? walk.position() : 0;
 }
 
 // Why a picture of width x height pixels, taking `bytesPerPixel` each, may not
@@ -96,7 +69,10 @@ std::string sizeReason(int width, int height, std::uint64_t bytesPerPixel, std::
   const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels: ";
   if (width > PictureFileCheck::largestSide || height > PictureFileCheck::largestSide)
     return size + "its sides may be at most " + std::to_string(PictureFileCheck::largestSide) + " pixels long";
-  const double needed = static_cast<double>(width) * static_cast<double>(height) * static_cast<double>(bytesPerPixel);
+  const double pixels = static_cast<double>(width) * static_cast<double>(height);
+  if (pixels > static_cast<double>(PictureFileCheck::largestPixelCount))
+    return size + "it may have at most " + std::to_string(PictureFileCheck::largestPixelCount) + " pixels";
+  const double needed = pixels * static_cast<double>(bytesPerPixel);
   if (needed <= static_cast<double>(limitBytes)) return "";
   return size + takes + megabytes(needed) + " of memory, more than the " + megabytes(static_cast<double>(limitBytes)) +
          user + " on this computer";
@@ -223,25 +199,24 @@ std::string PictureFileCheck::detectionRefusal(const std::string& path, int widt
 
 std::string PictureFileCheck::otherFormatMessage(const std::string& path) { return fileRefusal(path, otherFormat); }
 
-std::string PictureFileCheck::lengthRefusal(const std::string& path, std::uint64_t fileBytes, std::uint64_t limitBytes) {
-  if (fileBytes <= limitBytes) return "";
-  return fileRefusal(path, "too long: its file of " + megabytes(static_cast<double>(fileBytes)) + " is more than the " +
-                               megabytes(static_cast<double>(limitBytes)) + " a picture may use on this computer");
-}
-
 std::string PictureFileCheck::notRegularMessage(const std::string& path) {
   return "The picture " + path + " cannot be opened: it is not a regular file.";
 }
 
-bool PictureFileCheck::isComplete(const Model::RegularFileRead& opened) {
-  const std::optional<std::uint64_t> end = jpegEnd(opened, UINT64_MAX);
-  return !end || *end > 0;
+PictureFileCheck::Completeness PictureFileCheck::completeness(const Model::RegularFileRead& opened) {
+  PictureFileWalk walk(opened);
+  if (walk.next() != 0xFF || walk.next() != 0xD8) return Completeness::whole;
+  const PictureHeader header = PictureHeader::read(opened);
+  return jpegCompleteness(walk, longestJpegRun(header.width, header.height));
 }
 
-std::uint64_t PictureFileCheck::decodedBytes(const Model::RegularFileRead& opened, std::uint64_t readUpTo) {
-  std::optional<std::uint64_t> end = jpegEnd(opened, readUpTo);
-  if (!end) end = pngEnd(opened, readUpTo);
-  return end && *end > 0 ? *end : opened.size();
+std::uint64_t PictureFileCheck::longestJpegRun(int width, int height) {
+  const auto onBlocks = [](int side) {
+    const std::uint64_t blocks = (static_cast<std::uint64_t>(std::max(side, 1)) + largestJpegBlockSide - 1) /
+                                 largestJpegBlockSide;
+    return blocks * largestJpegBlockSide;
+  };
+  return onBlocks(width) * onBlocks(height) * jpegScanBytesPerPixel;
 }
 
 std::string PictureFileCheck::incompleteMessage(const std::string& path) {

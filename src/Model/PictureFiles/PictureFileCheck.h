@@ -23,6 +23,9 @@ class PictureFileCheck {
   // The longest side, in pixels, of a picture the program opens: the
   // analyses read the picture with OpenCV, which refuses a longer side.
   static constexpr int largestSide = 1 << 20;
+  // The most pixels of a picture the program opens: OpenCV refuses to decode
+  // more, whatever the memory.
+  static constexpr std::uint64_t largestPixelCount = std::uint64_t{1} << 30;
 
   // A quarter of the physical memory.
   static std::uint64_t defaultDecodedLimit();
@@ -31,8 +34,9 @@ class PictureFileCheck {
   // is then given, may be decoded in a window; else a message naming the
   // file, for a file in a format the analyses do not read
   // (otherFormatMessage), for a header whose size cannot be read although
-  // OpenCV takes the file, for a picture whose decoded form (width x height
-  // x 4 bytes) exceeds `limitBytes` or with a side longer than largestSide,
+  // OpenCV takes the file, for a picture with a side longer than
+  // largestSide or more pixels than largestPixelCount, for a picture whose
+  // decoded form (width x height x 4 bytes) exceeds `limitBytes`,
   // for a picture whose tiles claim far more pixels than the picture (more
   // than four times the picture with its sides rounded up to 16, and than
   // 1024 x 1024), or for a file far too short for the pixels it claims
@@ -49,15 +53,17 @@ class PictureFileCheck {
                                  std::uint64_t limitBytes = defaultDecodedLimit());
   // The same judgement of a size told by other means (an annotation file
   // records the size of its picture): empty when a picture of `width` x
-  // `height` pixels may be decoded, else "W x H pixels: it would take ..."
-  // or "W x H pixels: its sides may be at most ...".
+  // `height` pixels may be decoded, else "W x H pixels: it would take ...",
+  // "W x H pixels: its sides may be at most ..." or "W x H pixels: it may
+  // have at most ... pixels".
   static std::string sizeRefusal(int width, int height, std::uint64_t limitBytes = defaultDecodedLimit());
   // The same for an analysis of the picture `path` opened as `opened`:
   // empty when a detection on it may run; else a message naming the file,
   // its size and the estimated peak (width x height x
   // detectionBytesPerPixel), which exceeds `limitBytes`, or its size, when a
-  // side is longer than largestSide; the other refusals (its format, its
-  // tiles, its length) are those of sizeRefusal.
+  // side is longer than largestSide or its pixels more than
+  // largestPixelCount; the other refusals (its format, its tiles, its
+  // length) are those of sizeRefusal.
   static std::string detectionRefusal(const std::string& path, const Model::RegularFileRead& opened,
                                       std::uint64_t limitBytes);
   // The same for the size that a decoder reports for the file at `path`.
@@ -67,29 +73,34 @@ class PictureFileCheck {
   // The message for a file in a format the analyses do not read (OpenCV
   // takes it by none of the formats read here): no program opens it.
   static std::string otherFormatMessage(const std::string& path);
-  // Empty when a picture file of `fileBytes` bytes may be held in memory
-  // within `limitBytes`; else a message naming the file and its length.
-  static std::string lengthRefusal(const std::string& path, std::uint64_t fileBytes, std::uint64_t limitBytes);
 
   // The message for a picture that is not a regular file (a pipe, a folder,
   // a device): a decoder would wait on it for a writer, or read it for ever,
   // so it is refused before anything reads it (Model::RegularFileRead).
   static std::string notRegularMessage(const std::string& path);
 
-  // False for a JPEG file whose data ends before its end-of-image marker;
-  // true for every other file. The file is read as far as its end-of-image
-  // marker, block by block, as the decoder reads it: whatever follows the
-  // picture is never read, and nothing of it is held whole. The place
-  // `opened` is read from next is left as it is.
-  static bool isComplete(const Model::RegularFileRead& opened);
-  // How many bytes of the file `opened` its decoder reads at most: a JPEG's
-  // as far as its end-of-image marker, a PNG's as far as its end chunk, what
-  // follows being no part of the picture; every byte of any other file, or
-  // of a JPEG or PNG that never ends. Such a file is looked through no
-  // further than its first `readUpTo` bytes (a PNG's chunks passed over by
-  // their lengths): whether it ends later or never, it counts as every byte.
-  static std::uint64_t decodedBytes(const Model::RegularFileRead& opened, std::uint64_t readUpTo);
-  // The message for a picture that isComplete refused.
+  // How far a picture file holds its picture: whole; cut short, a JPEG
+  // whose data ends before its end-of-image marker; or running on, a JPEG
+  // one of whose scans runs on past the most that its pixels can take
+  // (longestJpegRun), without a marker that ends it: what follows is no
+  // part of the picture, and its decoder would read on to the file's end
+  // looking for its end. Every other file is whole as far as this check
+  // goes.
+  enum class Completeness { whole, cutShort, runsOn };
+  // The completeness of the file `opened`, read block by block as its
+  // decoder reads it, as far as its end-of-image marker or the scan that
+  // runs on: whatever follows is never read, and nothing of it is held
+  // whole. The place `opened` is read from next is left as it is.
+  static Completeness completeness(const Model::RegularFileRead& opened);
+  // The most bytes one scan of a JPEG of `width` x `height` pixels takes:
+  // jpegScanBytesPerPixel a pixel, its sides rounded up to the largest block
+  // of pixels a scan codes at once (32 x 32).
+  static std::uint64_t longestJpegRun(int width, int height);
+  // Bytes a pixel a JPEG scan takes at most: twice what Huffman coding can
+  // take (four components at full resolution, each coefficient of a block in
+  // at most 31 bits, every byte doubled by stuffing: about 30).
+  static constexpr std::uint64_t jpegScanBytesPerPixel = 64;
+  // The message for a picture that is not whole (completeness).
   static std::string incompleteMessage(const std::string& path);
 };
 

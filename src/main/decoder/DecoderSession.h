@@ -27,8 +27,9 @@ class DecoderSession {
   // Tells the starting program that the decode stopped on the error
   // `reason`, cut to the report's room for it.
   void reportStopped(const char* reason) const;
-  // A name that leads to the picture's copy, for a decoder that takes names.
-  static const char* copyName() { return "/proc/self/fd/3"; }
+  // A name that leads to the picture file handed at its descriptor
+  // (DecoderReport::pictureDescriptor), for a decoder that takes names.
+  static const char* pictureName() { return "/proc/self/fd/3"; }
 
  private:
   bool rgbOrder = false;
