@@ -92,7 +92,7 @@ void ViewFachade::startScrollImage() {
   scrollImage = new ScrollImage(image, draw);
   if (scrollImage->getFilename().empty())
     std::cerr << "The start picture " << profile.startImage << " could not be shown" << std::endl;
-  scrollImageMini = new miniScrollImage(image->getFilename(), scrollImage);
+  scrollImageMini = new miniScrollImage(scrollImage);
   scrollImage->setPointsInRegion(profile.canvas.pointsJoinRegions);
   scrollImage->setPointsOutRegion(true);
   scrollImage->setDrawingPreferences(preferences);
