@@ -1,18 +1,22 @@
 // Both programs, started as a user starts them from a copy of their run
 // folder: the start picture is decoded once, the canvas and the overview
-// showing the same pixels.
+// showing the same pixels; and a start picture that cannot be shown (its
+// decoder missing or not runnable, the file missing or not a picture) is
+// told once in a message over the main window, naming the file and why.
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FileText.h"
 #include "Frame.h"
 #include "PictureDecoderChoice.h"
+#include "PictureRead.h"
 #include "ProgramProfile.h"
 #include "ScriptedUser.h"
 #include "ScrollImage.h"
@@ -29,6 +33,12 @@ class StartPictureTest : public StartedProgramTest {
  protected:
   StartPictureTest() : StartedProgramTest(startedRunFolder, startedProgram) {}
   void TearDown() override { PictureDecoderChoice::use(buildTreeDecoder); }
+
+  // Runs the program until its window is up, lets `check` look at it, then
+  // closes it.
+  int runAndClose(const std::function<void()>& check = [] {}) {
+    return run({ScriptedUser::look(check), ScriptedUser::later([this] { mainWindow().close(); })});
+  }
 
   // The messages that speak of the start picture.
   std::vector<std::string> aboutStartPicture() const {
@@ -94,5 +104,51 @@ TEST_F(StartPictureTest, IsDecodedOnceAndShownByTheCanvasAndTheOverview) {
   EXPECT_EQ(decodes(), 2);
   EXPECT_TRUE(aboutStartPicture().empty()) << testing::PrintToString(messages);
 }
+
+// What stands in the way of the start picture, set up in the working
+// folder, a copy of the run folder.
+struct Obstacle {
+  const char* name;
+  std::function<void(const fs::path& work)> place;
+  // Whether the program starts the decoder of the working folder, beside
+  // the program as a user starts it, instead of the build tree's.
+  bool decoderOfRunFolder;
+};
+
+void PrintTo(const Obstacle& obstacle, std::ostream* os) { *os << obstacle.name; }
+
+class StartPictureObstacleTest : public StartPictureTest, public testing::WithParamInterface<Obstacle> {};
+
+TEST_P(StartPictureObstacleTest, IsToldOnceOverTheWindowWithTheReadsReason) {
+  const Obstacle& obstacle = GetParam();
+  obstacle.place(temp.work());
+  if (obstacle.decoderOfRunFolder) PictureDecoderChoice::use((temp.work() / "picture_decoder").string());
+  // What the read says of that picture, here, is what the user must read.
+  const std::string reason = PictureRead(startPicture).message();
+  ASSERT_NE(reason.find(startPicture), std::string::npos) << reason;
+
+  int canvasWidth = -1;
+  EXPECT_EQ(runAndClose([&] { canvasWidth = canvas()->getImgWidth(); }), 0);
+  EXPECT_EQ(canvasWidth, 0);
+  EXPECT_EQ(aboutStartPicture(), std::vector<std::string>{reason}) << testing::PrintToString(messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, StartPictureObstacleTest,
+    testing::Values(
+        Obstacle{"DecoderMissing", [](const fs::path& work) { fs::remove(work / "picture_decoder"); }, true},
+        Obstacle{"DecoderNotRunnable",
+                 [](const fs::path& work) {
+                   fs::permissions(work / "picture_decoder", fs::perms::owner_read | fs::perms::owner_write);
+                 },
+                 true},
+        Obstacle{"PictureMissing",
+                 [](const fs::path& work) { fs::remove(work / ProgramProfile::current().startImage); }, false},
+        Obstacle{"NotAPicture",
+                 [](const fs::path& work) {
+                   writeFileText(work / ProgramProfile::current().startImage, "not a picture\n");
+                 },
+                 false}),
+    [](const testing::TestParamInfo<Obstacle>& info) { return std::string(info.param.name); });
 
 }  // namespace
