@@ -1,5 +1,6 @@
 #include "ViewFachade.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/builder.h>
 
 #include <iostream>
@@ -31,6 +32,8 @@ const char* const mainWindowFile = "Glade/interfaz.glade";
 ViewFachade::ViewFachade(ControllerFachade* fc) : fc(fc) {}
 
 ViewFachade::~ViewFachade() {
+  // A message not told yet would be told by a facade that is gone.
+  messageOverWindow.disconnect();
   // The parts hold pointers to one another and to the canvas: drop the
   // users before what they use, and the window last.
   delete menuClass;
@@ -90,9 +93,9 @@ void ViewFachade::startScrollImage() {
   image->setFilename(profile.startImage);
   draw = ViewProfile::current().makeDraw(image);
   scrollImage = new ScrollImage(image, draw);
-  if (scrollImage->getFilename().empty())
-    std::cerr << "The start picture " << profile.startImage << " could not be shown" << std::endl;
-  scrollImageMini = new miniScrollImage(image->getFilename(), scrollImage);
+  // The canvas printed why; the user, who sees an empty canvas, is told too.
+  if (!scrollImage->getLoadFailure().empty()) tellOnceWindowIsUp(scrollImage->getLoadFailure());
+  scrollImageMini = new miniScrollImage(scrollImage);
   scrollImage->setPointsInRegion(profile.canvas.pointsJoinRegions);
   scrollImage->setPointsOutRegion(true);
   scrollImage->setDrawingPreferences(preferences);
@@ -137,6 +140,19 @@ bool ViewFachade::startLateralPanel() {
 
 bool ViewFachade::onCloseRequest(GdkEventAny*) {
   return !actions->mayDropShapes(UnsavedWorkQuestion::Command::Quit);
+}
+
+void ViewFachade::tellOnceWindowIsUp(const std::string& message) {
+  // A message box before the window would stand alone on the screen. It runs
+  // a loop of its own, so it is run from the main loop rather than inside
+  // the window's map handler.
+  windowShown = window1->signal_map().connect([this, message] {
+    messageOverWindow = Glib::signal_idle().connect([this, message] {
+      fc->showMessage(message);
+      return false;
+    });
+    windowShown.disconnect();
+  });
 }
 
 void ViewFachade::unselectButtonsView() {

@@ -76,6 +76,9 @@ class ViewFachade {
   // The main window's close request (its close button): refused while the
   // user keeps unsaved changes.
   bool onCloseRequest(GdkEventAny* event);
+  // Shows `message` in a message box over the main window once the window
+  // is up, the first time it is shown only.
+  void tellOnceWindowIsUp(const std::string& message);
 
   ControllerFachade* fc;
   Preferences* preferences = nullptr;
@@ -84,6 +87,10 @@ class ViewFachade {
   Panel* panel = nullptr;
   Glib::RefPtr<Gtk::Application> application;
   std::unique_ptr<CommandErrorReport> errorReport;
+  // The wait for the main window to come up, then for the main loop to tell
+  // a message over it.
+  sigc::connection windowShown;
+  sigc::connection messageOverWindow;
   Glib::RefPtr<Gtk::Builder> refBuilder2;
   Glib::RefPtr<Gtk::Builder> refBuilderPanedLateral;
   Gtk::Paned* paned = nullptr;

@@ -82,6 +82,7 @@ TEST_F(PictureReadTest, APictureThatIsNotARegularFileIsRefusedBeforeAnythingRead
     EXPECT_FALSE(read.picture()) << file;
     EXPECT_EQ(read.refusal(), PictureFileCheck::notRegularMessage(file.string()));
     EXPECT_EQ(read.failure(), read.refusal());
+    EXPECT_EQ(read.message(), read.refusal());
   }
   EXPECT_EQ(pipe.readersLetGo(), 0);
 }
@@ -143,6 +144,7 @@ TEST_F(PictureReadTest, EveryPictureTheAnalysesReadOpensWithTheirPixels) {
     const PictureRead read(file.string());
     ASSERT_TRUE(read.picture()) << read.failure();
     EXPECT_EQ(read.failure(), "");
+    EXPECT_EQ(read.message(), "");
     EXPECT_EQ(read.picture()->get_n_channels(), 3);
     EXPECT_FALSE(read.picture()->get_has_alpha());
     EXPECT_EQ(read.picture()->get_width(), analysed.cols);
@@ -156,7 +158,8 @@ TEST_F(PictureReadTest, EveryPictureTheAnalysesReadOpensWithTheirPixels) {
 
 // A JPEG cut short opens grey where its data ends, as the toolkit showed it
 // (the analyses refuse it); any other picture cut short does not open, and
-// is logged as the decoder's failure, as a missing file is as the file's.
+// is logged as the decoder's failure, as a missing file is as the file's;
+// the user reads that the picture cannot be read, and why.
 TEST_F(PictureReadTest, APictureCutShortOpensAsTheToolkitShowedIt) {
   const std::string png = encoded(".png"), jpeg = encoded(".jpg"),
                     progressive = encoded(".jpg", {cv::IMWRITE_JPEG_PROGRESSIVE, 1}), ppm = encoded(".ppm");
@@ -171,14 +174,18 @@ TEST_F(PictureReadTest, APictureCutShortOpensAsTheToolkitShowedIt) {
   for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"cut.png", png.substr(0, png.size() / 2)},
                                     {"cut.ppm", ppm.substr(0, ppm.size() / 2)}}) {
     SCOPED_TRACE(name);
-    const PictureRead read(write(name, bytes).string());
+    const fs::path file = write(name, bytes);
+    const PictureRead read(file.string());
     EXPECT_FALSE(read.picture());
     EXPECT_EQ(read.refusal(), "");
     EXPECT_EQ(read.failure().rfind("DecoderError: ", 0), 0u) << read.failure();
+    EXPECT_EQ(read.message(), "The picture " + file.string() + " cannot be read: the decoder finds no picture in it.");
   }
-  const PictureRead missing((folder / "missing.png").string());
+  const std::string missingFile = (folder / "missing.png").string();
+  const PictureRead missing(missingFile);
   EXPECT_FALSE(missing.picture());
   EXPECT_EQ(missing.failure().rfind("FileError: ", 0), 0u) << missing.failure();
+  EXPECT_EQ(missing.message(), "The picture " + missingFile + " cannot be read: the file does not exist.");
 }
 
 // Files the analyses cannot read are refused as such at once, whatever they
@@ -220,6 +227,7 @@ TEST_F(PictureReadTest, AFileInAFormatTheAnalysesDoNotReadIsRefusedBeforeAnyDeco
     EXPECT_FALSE(read.picture());
     EXPECT_EQ(read.refusal(), PictureFileCheck::otherFormatMessage(file.string()));
     EXPECT_EQ(read.failure(), read.refusal());
+    EXPECT_EQ(read.message(), read.refusal());
   }
   // Sparse, so that the test writes nothing of its gigabyte.
   const fs::path largeIcon = write("large.ico", cases[3].bytes);

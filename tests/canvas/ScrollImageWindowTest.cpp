@@ -206,6 +206,8 @@ TEST_F(ScrollImageWindowTest, AFailedLoadKeepsThePictureAndSaysSo) {
   const fs::path claimsTooMuch = fs::path(UNTRUSTED_PICTURES) / "claims-60000x60000.png";
   for (const fs::path& file : {folder / "missing.png", notAPicture, folder / "c\xc3\xa9lulas.png", claimsTooMuch}) {
     EXPECT_FALSE(canvas->loadImage(file.string())) << file;
+    // The reason a user reads names the file.
+    EXPECT_NE(canvas->getLoadFailure().find(file.string()), std::string::npos) << canvas->getLoadFailure();
     EXPECT_EQ(canvas->getFilename(), picture.string());
     EXPECT_EQ(image.getFilename(), picture.string());
     EXPECT_EQ(canvas->getImageRef()->get_width(), 200);
@@ -226,7 +228,9 @@ TEST_F(ScrollImageWindowTest, WithoutAPictureTheCanvasOnlyPaintsItsBackground) {
   EXPECT_EQ(alpha(200, 200), 0u);
 
   // A picture loaded later is shown as usual.
+  EXPECT_FALSE(canvas->getLoadFailure().empty());
   EXPECT_TRUE(canvas->loadImage(picture.string()));
+  EXPECT_EQ(canvas->getLoadFailure(), "");
   paint();
   EXPECT_EQ(pixel(100, 150), kRed);
   EXPECT_EQ(recorder.codes, (Codes{ViewChanged, ImageLoaded, ViewChanged}));

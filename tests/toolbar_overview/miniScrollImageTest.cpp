@@ -71,8 +71,9 @@ class OverviewTest : public ::testing::Test {
     showAndWait(canvasWindow, *canvas, width, height);
     Frame settle(*canvas);
   }
-  void showOverview(const fs::path& picture, int width, int height) {
-    overview = std::make_unique<CountingOverview>(picture.string(), canvas.get());
+  // The overview of the canvas's picture.
+  void showOverview(int width, int height) {
+    overview = std::make_unique<CountingOverview>(canvas.get());
     overviewWindow.add(*overview);
     showAndWait(overviewWindow, *overview, width, height);
     Frame settle(*overview);
@@ -83,7 +84,7 @@ class OverviewTest : public ::testing::Test {
   void showMiddleOfPicture() {
     showCanvas(200, 100);
     canvas->reset();
-    showOverview(wide, 200, 200);
+    showOverview(200, 200);
     expectBox(box(), {0.25, 0.25, 0.75, 0.75});
   }
   Rectangle& box() { return *canvas->getRectangleMiniScroll(); }
@@ -123,8 +124,9 @@ TEST_F(OverviewTest, TheWholePictureIsFittedAndCentredWithTransparentMargins) {
   for (const FitCase& c : cases) {
     SCOPED_TRACE(std::string(c.picture) + " in " + std::to_string(c.width) + " x " + std::to_string(c.height));
     overview.reset();
+    ASSERT_TRUE(canvas->loadImage((std::string(c.picture) == "wide" ? wide : tall).string()));
     overviewWindow.resize(c.width, c.height);
-    showOverview(std::string(c.picture) == "wide" ? wide : tall, c.width, c.height);
+    showOverview(c.width, c.height);
     ASSERT_EQ(overview->get_allocated_width(), c.width);
     box().setPoints(0, 0, 0, 0);  // nothing drawn over the picture
     const Frame frame(*overview);
@@ -263,27 +265,38 @@ TEST_F(OverviewTest, APictureLoadedWhileUnsubscribedIsShownOnSubscribing) {
 }
 
 TEST_F(OverviewTest, WithoutAPictureItDrawsAndDragsNothingUntilTheCanvasGivesOne) {
-  showMiddleOfPicture();
-  overview.reset();
-  testing::internal::CaptureStderr();
-  showOverview(folder / "missing.ppm", 200, 200);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("FileError: "), std::string::npos);
+  image.setFilename((folder / "missing.ppm").string());
+  showCanvas(200, 200);
+  showOverview(200, 200);
+  const std::vector<pointShape*>& corners = box().getPoints();
+  const Box before{corners[0]->getX(), corners[0]->getY(), corners[2]->getX(), corners[2]->getY()};
 
   const Frame empty(*overview);
   EXPECT_EQ(empty.alpha(100, 100), 0u);
   pressButton(*overview, 1, 100, 100);
   movePointer(*overview, 150, 150);
   releaseButton(*overview, 1, 150, 150);
-  expectBox(box(), {0.25, 0.25, 0.75, 0.75});
-  EXPECT_DOUBLE_EQ(canvasFocusX(), 200);
+  expectBox(box(), before);
 
+  // Loaded while the overview does not follow the canvas, the picture is
+  // shown once it does.
+  ASSERT_TRUE(canvas->loadImage(wide.string()));
+  EXPECT_EQ(Frame(*overview).alpha(100, 100), 0u);
   overview->subscribe();
+  box().setPoints(0, 0, 0, 0);  // the fitted picture's box would tint all of it
   EXPECT_EQ(Frame(*overview).pixel(10, 60), kRed);
   overview->unsubscribe();
 }
 
-TEST_F(OverviewTest, AnUnreadableStartPictureIsReportedAndLeavesTheOverviewEmpty) {
+// The overview reads no file: it shows the canvas's picture, whose pixels it
+// shares, and a start picture that cannot be read is reported once, by the
+// canvas, leaving both empty.
+TEST_F(OverviewTest, ShowsTheCanvassOwnPictureAndNothingWhenTheCanvasHasNone) {
   showCanvas(200, 200);
+  showOverview(200, 200);
+  box().setPoints(0, 0, 0, 0);  // nothing drawn over the picture
+  EXPECT_EQ(Frame(*overview).pixel(10, 60), kRed);
+
   const fs::path truncated = folder / "truncated.ppm";
   std::ofstream(truncated) << "P6\n400 200\n255\nshort";
   const std::pair<fs::path, const char*> cases[] = {
@@ -299,9 +312,15 @@ TEST_F(OverviewTest, AnUnreadableStartPictureIsReportedAndLeavesTheOverviewEmpty
   for (const auto& [file, report] : cases) {
     SCOPED_TRACE(file.string());
     overview.reset();
+    canvas.reset();
+    image.setFilename(file.string());
     testing::internal::CaptureStderr();
-    showOverview(file, 200, 200);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(report), std::string::npos);
+    showCanvas(200, 200);
+    showOverview(200, 200);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::size_t first = printed.find(report);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(printed.find(report, first + 1), std::string::npos) << printed;
     EXPECT_EQ(Frame(*overview).alpha(100, 100), 0u);
   }
   std::setlocale(LC_ALL, locale.c_str());

@@ -1,18 +1,16 @@
 #include "miniScrollImage.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "NotifyCode.h"
-#include "PictureRead.h"
 #include "ScrollImage.h"
 
-miniScrollImage::miniScrollImage(std::string filename, ScrollImage* _scrollImage) : scrollImage(_scrollImage) {
+miniScrollImage::miniScrollImage(ScrollImage* _scrollImage)
+    : image(_scrollImage->getImageRef()), scrollImage(_scrollImage) {
   // Scroll events are taken but left unhandled: the wheel does nothing here.
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK |
              Gdk::POINTER_MOTION_MASK);
   set_can_focus(true);
-  loadImage(filename);
   set_image_from_file();
 }
 
@@ -30,14 +28,6 @@ void miniScrollImage::update(int code) {
   if (code == ImageLoaded) image = scrollImage->getImageRef();
   set_image_from_file();
   queue_draw();
-}
-
-void miniScrollImage::loadImage(std::string filename) {
-  const PictureRead read(filename);
-  if (read.picture())
-    image = read.picture();
-  else
-    std::cerr << read.failure() << std::endl;
 }
 
 void miniScrollImage::set_image_from_file() {

@@ -4,8 +4,6 @@
 #include <gdkmm/pixbuf.h>
 #include <gtkmm/drawingarea.h>
 
-#include <string>
-
 #include "CanvasPainter.h"
 #include "Observer.h"
 #include "Rectangle.h"
@@ -16,11 +14,14 @@ class ScrollImage;
 // fit and centred, with the canvas's view box drawn over it. Dragging the box
 // with the left button moves the canvas's view. While subscribed to the
 // canvas it follows view changes and newly loaded pictures.
+//
+// It reads no file: it shows the canvas's own decoded pixels, shared, so a
+// picture is decoded once and held once however many views show it.
 class miniScrollImage : public Gtk::DrawingArea, public Observer {
  public:
-  // Loads the start picture itself (a failure is printed and leaves the
-  // overview empty); the canvas is not owned and must outlive the overview.
-  miniScrollImage(std::string filename, ScrollImage* scrollImage);
+  // Takes the canvas's current picture (none leaves the overview empty);
+  // the canvas is not owned and must outlive the overview.
+  explicit miniScrollImage(ScrollImage* scrollImage);
   virtual ~miniScrollImage();
   miniScrollImage(const miniScrollImage&) = delete;
   miniScrollImage& operator=(const miniScrollImage&) = delete;
@@ -32,7 +33,6 @@ class miniScrollImage : public Gtk::DrawingArea, public Observer {
   // picture. Other codes are ignored.
   void update(int code) override;
 
-  void loadImage(std::string filename);
   // Refits to the picture held and gives the canvas's view box the picture's
   // size. Reads no file.
   void set_image_from_file();

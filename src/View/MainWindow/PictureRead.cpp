@@ -19,10 +19,14 @@ PictureRead::PictureRead(const std::string& path, std::uint64_t limitBytes) {
   ColourPictureRead read(path, ColourPictureRead::Use::display, limitBytes);
   refusalReason = read.refusal();
   wholePicture = read.complete();
-  if (!read.picture().empty())
+  if (!read.picture().empty()) {
     decoded = wrapPixels(read.picture());
-  else if (refusalReason.empty())
+  } else if (refusalReason.empty()) {
     readError = (read.decoderFailed() ? "DecoderError: " : "FileError: ") + path + ": " + read.failure();
+    readCause = "The picture " + path + " cannot be read: " + read.failure() + ".";
+  }
 }
 
 std::string PictureRead::failure() const { return refusalReason.empty() ? readError : refusalReason; }
+
+std::string PictureRead::message() const { return refusalReason.empty() ? readCause : refusalReason; }

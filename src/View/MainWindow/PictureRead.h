@@ -35,6 +35,9 @@ class PictureRead {
   // in which no picture is found) and its words, naming the file; empty
   // when it was read.
   std::string failure() const;
+  // Why there is no picture, as a user can read it: the refusal, or that the
+  // file cannot be read and why, naming it; empty when it was read.
+  std::string message() const;
   // False for a JPEG whose data ends before the picture does: shown all the
   // same, grey where its data ends. Judged on the very file decoded.
   bool complete() const { return wholePicture; }
@@ -43,6 +46,7 @@ class PictureRead {
   Glib::RefPtr<Gdk::Pixbuf> decoded;
   std::string refusalReason;
   std::string readError;
+  std::string readCause;
   bool wholePicture = true;
 };
 

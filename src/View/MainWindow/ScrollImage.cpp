@@ -25,6 +25,7 @@ ScrollImage::ScrollImage(ImageClass* img, Draw* _draw)
 
 bool ScrollImage::loadImage(std::string file) {
   const PictureRead read(file);
+  loadFailure = read.message();
   if (!read.picture()) {
     std::cerr << read.failure() << std::endl;
     return false;

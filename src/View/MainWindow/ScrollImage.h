@@ -24,13 +24,17 @@
 class ScrollImage : public Gtk::DrawingArea, public CanvasEditor {
  public:
   // Neither the image record nor the renderer is owned. Loads the record's
-  // picture (a missing one leaves an empty canvas) and fits it.
+  // picture (one that cannot be read leaves an empty canvas, and
+  // getLoadFailure says why) and fits it.
   ScrollImage(ImageClass* img, Draw* _draw);
 
   // Reads a picture file and shows it in place of the current one, with no
   // shapes. On failure the canvas keeps its picture, shapes and file name,
   // prints the reason and returns false.
   bool loadImage(std::string file);
+  // Why the last loadImage showed no picture, as a user can read it, naming
+  // the file and the cause (PictureRead::message); empty when it showed one.
+  const std::string& getLoadFailure() const { return loadFailure; }
   // Shows a picture already read from `file` as a load does.
   void showPicture(const std::string& file, Glib::RefPtr<Gdk::Pixbuf> picture);
 
@@ -64,6 +68,7 @@ class ScrollImage : public Gtk::DrawingArea, public CanvasEditor {
   Gdk::RGBA rectangle_Color;
   double lineWidth = 10.0;
   std::string filename;
+  std::string loadFailure;
   Draw* renderer;
   ImageClass* imageClass;
   CanvasPainter painter;
