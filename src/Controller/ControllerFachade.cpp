@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include "DialogChoosers.h"
 #include "DirTools.h"
 #include "MessageBox.h"
 #include "ModelFachade.h"
 #include "ProgramProfile.h"
+#include "RunFolder.h"
 #include "ScrollImage.h"
 #include "ViewFachade.h"
 
@@ -23,7 +25,26 @@ int ControllerFachade::showMainWindow(int argc, char** argv) {
   // disk, and the save says so, instead of the signal ending the program with
   // the user's work.
   std::signal(SIGXFSZ, SIG_IGN);
+  const std::string refusal = enterRunFolder();
+  if (!refusal.empty()) return fv->refuseStart(argc, argv, refusal);
   return fv->startWindow(argc, argv);
+}
+
+std::string ControllerFachade::enterRunFolder() {
+  std::error_code unknownStart;
+  const std::filesystem::path start = std::filesystem::current_path(unknownStart);
+  std::error_code unknownExecutable;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", unknownExecutable);
+  const RunFolder run(start, executable, View::ViewFachade::mainWindowFile);
+  if (!run.found()) return run.missingFileMessage();
+  if (run.folder() == start) return "";
+  std::error_code refused;
+  std::filesystem::current_path(run.folder(), refused);
+  if (refused)
+    return "The program's folder " + run.folder().string() + " cannot be entered: " + refused.message() + ".";
+  // The user's files are where the program was started rather than beside it.
+  DialogChoosers::openFolderChoosersIn(start.string());
+  return "";
 }
 
 void ControllerFachade::loadPreferences(int /*algorithm*/) {

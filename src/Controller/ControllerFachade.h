@@ -32,6 +32,10 @@ class ControllerFachade {
   ControllerFachade& operator=(const ControllerFachade&) = delete;
 
   // Runs the main window until it closes; returns the application's status.
+  // The program works in its run folder (RunFolder): the working folder when
+  // it is one, else the folder of the program's executable. Where neither
+  // holds the program's files, a message window says which file is missing
+  // and where it was looked for, and the status is 1.
   int showMainWindow(int argc, char** argv);
 
   // Finds, creates or fills the settings folder and reads its preferences.
@@ -87,6 +91,9 @@ class ControllerFachade {
   void resetPreferences();
 
  private:
+  // Makes the run folder the working folder, before anything reads a file by
+  // a relative path; answers why the program cannot start, or nothing.
+  std::string enterRunFolder();
   // Reads the settings folder's preferences file; false when it cannot be
   // read, which leaves the settings of a first start in force and is
   // reported with the way to have the file in force again.

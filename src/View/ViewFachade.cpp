@@ -14,6 +14,7 @@
 #include "ImageClass.h"
 #include "InterfaceFile.h"
 #include "Menu.h"
+#include "MessageBox.h"
 #include "Preferences.h"
 #include "Panel.h"
 #include "ProgramProfile.h"
@@ -24,10 +25,6 @@
 #include "miniScrollImage.h"
 
 namespace View {
-
-namespace {
-const char* const mainWindowFile = "Glade/interfaz.glade";
-}  // namespace
 
 ViewFachade::ViewFachade(ControllerFachade* fc) : fc(fc) {}
 
@@ -48,12 +45,16 @@ ViewFachade::~ViewFachade() {
   delete window1;
 }
 
-int ViewFachade::startWindow(int argc, char** argv) {
+void ViewFachade::createApplication(int argc, char** argv) {
   // Each start is a program of its own with its own window, on a desktop's
   // session bus as without one: a unique application would hand a second
   // start to the running instance, or wait on one that does not answer.
   application = Gtk::Application::create(argc, argv, ProgramProfile::current().applicationId,
                                          Gio::APPLICATION_NON_UNIQUE);
+}
+
+int ViewFachade::startWindow(int argc, char** argv) {
+  createApplication(argc, argv);
   if (!loadGlade()) return 1;
   errorReport = std::make_unique<CommandErrorReport>(window1);
   startScrollImage();
@@ -61,6 +62,13 @@ int ViewFachade::startWindow(int argc, char** argv) {
   fc->loadPreferences(preferences->getAlgorithm());
   actions->loadClassifier("ViewFachada");
   return application->run(*window1);
+}
+
+int ViewFachade::refuseStart(int argc, char** argv, const std::string& reason) {
+  createApplication(argc, argv);
+  std::cerr << "The program cannot start: " << reason << std::endl;
+  runMessageBox(nullptr, "The program cannot start", reason, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK);
+  return 1;
 }
 
 bool ViewFachade::loadGlade() {

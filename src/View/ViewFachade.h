@@ -37,12 +37,20 @@ class ViewFachade {
   ViewFachade(const ViewFachade&) = delete;
   ViewFachade& operator=(const ViewFachade&) = delete;
 
+  // The main window's interface file, relative to the run folder: the file
+  // every run folder holds.
+  static constexpr const char* mainWindowFile = "Glade/interfaz.glade";
+
   // Creates the application from the command line, builds the main window,
   // has the controller load the settings folder and runs the main loop, in
   // which an exception that a command lets out is reported in a message.
   // Returns the application's exit status; 1 when an interface file lacks
   // a widget the window or the side panel needs.
   int startWindow(int argc, char** argv);
+  // Starts the toolkit only to say that the program cannot start and
+  // `reason`, in a message window and on standard error; returns 1 once the
+  // message is answered.
+  int refuseStart(int argc, char** argv, const std::string& reason);
 
   // The three start-up stages, in the order startWindow runs them.
   // loadGlade and startLateralPanel return false when a widget is missing
@@ -79,6 +87,8 @@ class ViewFachade {
   // Shows `message` in a message box over the main window once the window
   // is up, the first time it is shown only.
   void tellOnceWindowIsUp(const std::string& message);
+  // The program's GTK application, with its fixed id and non-unique.
+  void createApplication(int argc, char** argv);
 
   ControllerFachade* fc;
   Preferences* preferences = nullptr;

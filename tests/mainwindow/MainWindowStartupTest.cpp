@@ -195,11 +195,40 @@ TEST_F(MainWindowStartupTest, ToolbarSwitchesToolsAndTheSidePane) {
 }
 
 TEST_F(MainWindowStartupTest, MissingInterfaceWidgetEndsWithAnError) {
-  fs::remove(temp.work() / "Glade" / "interfaz.glade");
+  const fs::path file = temp.work() / "Glade" / "interfaz.glade";
+  std::string content = readFileText(file);
+  const std::string id = "id=\"window1\"";
+  content.replace(content.find(id), id.size(), "id=\"otherName\"");
+  writeFileText(file, content);
   ControllerFachade controller;
   char name[] = "lumora";
   char* argv[] = {name, nullptr};
   EXPECT_NE(controller.showMainWindow(1, argv), 0);
+}
+
+// Neither the working folder nor the folder of the test program holds the
+// main window's interface file.
+TEST_F(MainWindowStartupTest, MissingInterfaceFileIsNamedInAMessageAndEndsWithAnError) {
+  fs::remove(temp.work() / "Glade" / "interfaz.glade");
+  std::string message;
+  DialogAnswerer answerer(
+      [&message] {
+        auto* dialog = DialogAnswerer::visible<Gtk::MessageDialog>();
+        if (dialog == nullptr) return true;
+        message = dialog->property_secondary_text().get_value();
+        dialog->response(Gtk::RESPONSE_OK);
+        return false;
+      },
+      [] {
+        if (auto* dialog = DialogAnswerer::visible<Gtk::Dialog>()) dialog->response(Gtk::RESPONSE_DELETE_EVENT);
+      });
+  ControllerFachade controller;
+  char name[] = "lumora";
+  char* argv[] = {name, nullptr};
+  EXPECT_NE(controller.showMainWindow(1, argv), 0);
+  const fs::path programFolder = fs::read_symlink("/proc/self/exe").parent_path();
+  for (const fs::path& folder : {temp.work(), programFolder})
+    EXPECT_NE(message.find("as " + (folder / "Glade" / "interfaz.glade").string()), std::string::npos) << message;
 }
 
 TEST_F(MainWindowStartupTest, AnArgumentItCannotHandleEndsWithAFailureStatus) {

@@ -10,6 +10,7 @@
 
 #include "ControllerFachade.h"
 #include "DialogAnswerer.h"
+#include "DialogChoosers.h"
 #include "FileBrowser.h"
 
 namespace {
@@ -298,6 +299,24 @@ TEST_F(FileBrowserTest, UnknownModeOffersOnlyAnyFiles) {
   EXPECT_EQ(browser.on_button_clicked(7, ""), "null");
   ASSERT_FALSE(driver.timedOut());
   EXPECT_EQ(driver.view().filters, std::vector<std::string>{"Any files"});
+}
+
+// A program started in one folder works in its run folder; its folder
+// choosers open where it was started.
+TEST_F(FileBrowserTest, FolderChooserOpensInTheWorkingFolderOrTheFolderGivenForIt) {
+  const fs::path previous = fs::current_path();
+  fs::create_directory(root / "run");
+  fs::current_path(root / "run");
+  for (const fs::path& start : {fs::path(), root / "xml"}) {
+    DialogChoosers::openFolderChoosersIn(start.string());
+    ChooserDriver driver({});
+    EXPECT_EQ(DialogChoosers::chooseFolder(nullptr, "Please choose a XML files folder").answer,
+              DialogChoosers::Answer::Cancelled);
+    ASSERT_FALSE(driver.timedOut());
+    EXPECT_EQ(driver.view().folder, (start.empty() ? root / "run" : start).string());
+  }
+  DialogChoosers::openFolderChoosersIn("");
+  fs::current_path(previous);
 }
 
 }  // namespace

@@ -11,9 +11,14 @@ namespace DialogChoosers {
 
 namespace {
 
-// The chooser's folder file name is a placeholder relative to the working
-// folder, so the chooser opens there.
+// The chooser's folder file name is a placeholder in the folder it opens in,
+// relative to the working folder unless a start folder was given.
 const char* const placeholderName = "titulo provisional";
+
+std::string& folderChoosersStart() {
+  static std::string folder;
+  return folder;
+}
 
 void prepare(Gtk::FileChooserDialog& dialog, Gtk::Window* parent, const char* okLabel) {
   if (parent != nullptr) dialog.set_transient_for(*parent);
@@ -60,7 +65,8 @@ Glib::RefPtr<Gtk::FileFilter> makeFilter(const char* name, std::initializer_list
 FolderChoice chooseFolder(Gtk::Window* parent, const std::string& title) {
   Gtk::FileChooserDialog dialog(title, Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
   prepare(dialog, parent, "Select");
-  dialog.set_filename(placeholderName);
+  const std::string& start = folderChoosersStart();
+  dialog.set_filename(start.empty() ? placeholderName : Glib::build_filename(start, placeholderName));
   FolderChoice choice{answerOf(dialog.run()), std::string()};
   if (choice.answer == Answer::Chosen) {
     choice.folder = dialog.get_filename();
@@ -69,6 +75,8 @@ FolderChoice chooseFolder(Gtk::Window* parent, const std::string& title) {
   dialog.hide();
   return choice;
 }
+
+void openFolderChoosersIn(const std::string& folder) { folderChoosersStart() = folder; }
 
 FilesChoice chooseFiles(Gtk::Window* parent, const std::string& title, const std::string& folder,
                         const std::vector<Glib::RefPtr<Gtk::FileFilter>>& filters) {

@@ -31,9 +31,15 @@ struct FilesChoice {
 Glib::RefPtr<Gtk::FileFilter> makeFilter(const char* name, std::initializer_list<const char*> patterns);
 
 // A folder, with the buttons "_Cancel" and "Select". The chooser starts in the
-// working folder. Prints "Folder selected: " with the folder, "Cancel
-// clicked." or "Unexpected button clicked.".
+// working folder, or in the folder given to openFolderChoosersIn. Prints
+// "Folder selected: " with the folder, "Cancel clicked." or "Unexpected
+// button clicked.".
 FolderChoice chooseFolder(Gtk::Window* parent, const std::string& title);
+
+// Folder choosers start in `folder` from now on, in the working folder again
+// when it is empty: the folder the program was started in, where the user's
+// files are, once the program has left it for its run folder.
+void openFolderChoosersIn(const std::string& folder);
 
 // Several files to open from `folder`, with the buttons "_Cancel" and
 // "Select"; the first filter is the active one. Prints "Files selected: "
