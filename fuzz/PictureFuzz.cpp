@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <opencv2/imgproc.hpp>
+#include <string>
 #include <vector>
 
 #include "DecodedPictureDetector.h"
@@ -116,8 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto file = scratch.put("picture", data, size).string();
   const Model::RegularFileRead opened(file);
   if (!PictureFileCheck::sizeRefusal(file, opened, shownLimit).empty()) return 0;
+  // A JPEG whose data runs on past its pixels is refused before any decode.
+  const PictureFileCheck::Completeness completeness = PictureFileCheck::completeness(opened);
+  if (completeness == PictureFileCheck::Completeness::runsOn) return 0;
   const PictureHeader header = PictureHeader::read(opened);
-  const std::unique_ptr<PictureDecode> picture = decode(opened.openedName());
+  const std::unique_ptr<PictureDecode> picture =
+      decode("/proc/self/fd/" + std::to_string(opened.openedDescriptor()));
   if (picture == nullptr || !picture->found()) return 0;
   checkAgainstHeader(header, picture->size());
   const cv::Size decoded = picture->size();
@@ -131,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (cv::norm(swapped, shown, cv::NORM_INF) != 0)
     invariantBroken("the windows and the analyses read a picture with different pixels");
   if (!PictureFileCheck::detectionRefusal(file, opened, analysedLimit).empty() ||
-      !PictureFileCheck::isComplete(opened) ||
+      completeness != PictureFileCheck::Completeness::whole ||
       !PictureFileCheck::detectionRefusal(file, decoded.width, decoded.height, analysedLimit).empty())
     return 0;
   detect(analysed);
