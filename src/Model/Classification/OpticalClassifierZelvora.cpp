@@ -99,7 +99,7 @@ bool OpticalClassifierZelvora::loadClassifiersFrom(const std::string& folder) {
   // recovered and read.
   loadedClassifier = readFolder(
       folder, "The classifiers of " + folder,
-      "training the classifiers of this species replaces it, touching none of the files it names", [&] {
+      "training the classifiers of this species", [&] {
         releaseModels();
         return filesPresent(folder) &&
                loadModel(folder, stageModelFile, stageRole, mysvmstage, media, desviation) &&
