@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "ClassificationFixtures.h"
 #include "EndsWithin.h"
@@ -980,9 +981,10 @@ TEST_F(ClassifierLoadTest, WithoutLocksASaveRecordedDuringTheReadRefusesWhatWasR
   writeFileText(folder / "statistics.dat", "earlier statistics");
   const std::string record = "replacement journal\ntarget model.dat\nnew model.dat.saving-abcdef\nno old file\nend\n";
   FolderReading reader;
+  bool recorded = false;
   onFileSystemCall = lockWithoutLockService;
   const bool loaded = reader.read(folder, [&] {
-    writeFileText(folder / ReplacementJournal::fileName, record);
+    if (!std::exchange(recorded, true)) writeFileText(folder / ReplacementJournal::fileName, record);
     return true;
   });
   onFileSystemCall = nullptr;

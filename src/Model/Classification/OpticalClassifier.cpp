@@ -163,10 +163,7 @@ bool OpticalClassifier::readFolder(const std::string& folder, const std::string&
     forgetRefusal();
     const FolderLock lock(folder, watched);
     unlockedFolder = lock.unlockedNotice();
-    const bool readable = folderReadable(lock, folder, subject, saveAgain);
-    const bool done = readable && read();
-    // Without the lock another program's save may have begun under the read.
-    if (readable && !noSaveRecorded(lock, folder, subject, saveAgain)) return false;
+    const bool done = folderReadable(lock, folder, subject, saveAgain) && read();
     if (lock.readUndisturbed()) return done;
     std::cout << "A save began in " << folder << " while it was read without a lock; it is read again" << std::endl;
   }
@@ -183,25 +180,22 @@ bool OpticalClassifier::folderReadable(const FolderLock& lock, const std::string
   }
   // A record found without the lock may be of a save under way: it is
   // neither followed nor removed.
-  if (lock.saveMayBeUnderWay()) return noSaveRecorded(lock, folder, subject, saveAgain);
+  if (lock.saveMayBeUnderWay()) return noSaveRecorded(folder, subject, saveAgain);
   ReplacementJournal journal(folder);
   const std::string unfinished = journal.recover(folderFiles());
-  if (journal.recordUnusable())
-    return refuseLoading(refused + unfinished +
-                             (journal.recordDiscardable()
-                                  ? "; " + saveAgain + " replaces it, touching none of the files it names"
-                                  : ""),
-                         RefusalKind::recordUnusable);
+  if (journal.recordUnusable()) {
+    const std::string remedy =
+        journal.recordDiscardable() ? "; " + saveAgain + " replaces it, touching none of the files it names" : "";
+    return refuseLoading(refused + unfinished + remedy, RefusalKind::recordUnusable);
+  }
   return unfinished.empty() || refuseLoading(refused + unfinished);
 }
 
-bool OpticalClassifier::noSaveRecorded(const FolderLock& lock, const std::string& folder, const std::string& subject,
+bool OpticalClassifier::noSaveRecorded(const std::string& folder, const std::string& subject,
                                        const std::string& saveAgain) {
-  if (!lock.saveMayBeUnderWay()) return true;
   const ReplacementJournal journal(folder);
-  if (!journal.mayBeThere()) return true;
-  forgetRefusal();
-  return refuseLoading(subject + " cannot be loaded: a save of the files of " + journal.folder() +
+  return !journal.mayBeThere() ||
+         refuseLoading(subject + " cannot be loaded: a save of the files of " + journal.folder() +
                            " may be under way or was stopped (" + journal.path() +
                            " records it), and without a lock this program changes nothing there; try again once "
                            "the save has finished, and if it was stopped, " +

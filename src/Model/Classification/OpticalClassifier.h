@@ -142,8 +142,9 @@ class OpticalClassifier {
   // file system offers no locks) is done again when a save may have run
   // under it (FolderLock::readUndisturbed); where another program's save
   // may be under way unseen (FolderLock::saveMayBeUnderWay), nothing in the
-  // folder is changed, and a record of a replacement there, before or after
-  // the read, refuses the load. Nothing is read when the lock cannot be had
+  // folder is changed, and a record of a replacement there refuses the
+  // load, also one that a save made under the read, which the read done
+  // again finds. Nothing is read when the lock cannot be had
   // or the stopped save cannot be rolled back: the refusal is noted as
   // "<subject> cannot be loaded: ...". `saveAgain` is the save of the
   // folder's files that ends a record of a replacement ("training ..."):
@@ -170,12 +171,11 @@ class OpticalClassifier {
   // notes why, as readFolder says, and returns false.
   bool folderReadable(const FolderLock& lock, const std::string& folder, const std::string& subject,
                       const std::string& saveAgain);
-  // Whether no record of a replacement is in `folder` where `lock` lets
-  // another program's save be under way unseen. Otherwise the load is
-  // refused, in place of any refusal noted before, saying that a save may
-  // be under way or was stopped and that `saveAgain` ends it; false.
-  bool noSaveRecorded(const FolderLock& lock, const std::string& folder, const std::string& subject,
-                      const std::string& saveAgain);
+  // Whether no record of a replacement is in `folder`, read where another
+  // program's save may be under way unseen. Otherwise notes that the load
+  // is refused, saying that a save may be under way or was stopped and that
+  // `saveAgain` ends it, and returns false.
+  bool noSaveRecorded(const std::string& folder, const std::string& subject, const std::string& saveAgain);
 
   FileGroupReplacement* collecting = nullptr;
   std::string refusal;

@@ -104,8 +104,7 @@ bool OpticalClassifierCyst::loadClassifiers(const std::string& folder) {
   bool filesRead = false;
   const bool loaded = readFolder(
       where, "The cyst classifier of " + where,
-      "saving the cyst classifier there again with the command " + generatorCommand(where),
-      [&] {
+      "saving the cyst classifier there again with the command " + generatorCommand(where), [&] {
         filesRead = true;
         resetClassifier();
         const std::string dir = where + "/";
