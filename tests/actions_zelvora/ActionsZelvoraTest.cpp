@@ -23,6 +23,7 @@
 #include "ControllerFachade.h"
 #include "DialogAnswerer.h"
 #include "EventPump.h"
+#include "FileSystemCalls.h"
 #include "FileText.h"
 #include "FolderLock.h"
 #include "MessageRecorder.h"
@@ -497,6 +498,21 @@ TEST_F(ActionsZelvoraTest, AFolderAnotherProgramKeepsLockedIsToldAndClassifyLoad
   actions->classify(0, 0);
   EXPECT_EQ(recorder.take(), Texts{kLoadedA});
   EXPECT_GE(regionsOnCanvas().front()->getClase(), 1);
+}
+
+// Where the file system offers no locks, the species folder is used without
+// one, and the window says so once a run, after the first load's message,
+// not at every load.
+TEST_F(ActionsZelvoraTest, AFolderUsedWithoutALockIsToldOnceARun) {
+  onFileSystemCall = lockWithoutLockService;
+  MessageRecorder recorder;
+  actions->loadClassifier("test");
+  actions->loadClassifier("test");
+  onFileSystemCall = nullptr;
+  EXPECT_EQ(recorder.take(), (Texts{kLoadedA,
+                                    speciesFolder().string() + " is used without a lock, as its file system offers "
+                                                               "none: two programs must not change it at once.",
+                                    kLoadedA}));
 }
 
 TEST_F(ActionsZelvoraTest, ClassifyingAfterTheSpeciesChangedLoadsTheActiveSpeciesFirst) {

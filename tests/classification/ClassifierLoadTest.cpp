@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "ClassificationFixtures.h"
 #include "EndsWithin.h"
@@ -21,6 +25,7 @@
 #include "FolderLock.h"
 #include "OpticalClassifierCyst.h"
 #include "OpticalClassifierZelvora.h"
+#include "OtherUser.h"
 #include "ProcessOnCue.h"
 #include "ReplacementJournal.h"
 #include "Preferences.h"
@@ -628,14 +633,18 @@ std::map<std::string, std::string> everythingUnder(const fs::path& root) {
   return found;
 }
 
-// What the load of Lumora's species folder or of Cavitra's cyst classifier
-// folder `real` says replaces a record there that it cannot use: training,
-// or the generator in the working folder, as installed beside Cavitra.
-std::string remedyFor(bool lumora, const std::string& real) {
-  if (lumora) return "training the classifiers of this species replaces it";
+// The save that the load of Lumora's species folder or of Cavitra's cyst
+// classifier folder `real` says ends a record of a replacement there:
+// training, or the generator in the working folder, as installed beside
+// Cavitra.
+std::string saveAgainFor(bool lumora, const std::string& real) {
+  if (lumora) return "training the classifiers of this species";
   return "saving the cyst classifier there again with the command " +
-         (fs::current_path() / "make_cyst_classifier").string() + " --classifier " + real + " replaces it";
+         (fs::current_path() / "make_cyst_classifier").string() + " --classifier " + real;
 }
+
+// What that load says replaces a record there that it cannot use.
+std::string remedyFor(bool lumora, const std::string& real) { return saveAgainFor(lumora, real) + " replaces it"; }
 
 // A journal received in a classifier folder may name any file. One that
 // names anything but the folder's own classifier files and their temporary
@@ -786,6 +795,251 @@ TEST_F(ClassifierLoadTest, ARecordThatIsAFolderIsRefusedWithWhatReplacesOrRemove
         EXPECT_EQ(loads[lumora ? 0 : 1](), "");
       }
     }
+}
+
+// Lumora's species folder and Cavitra's cyst classifier folder, each loaded
+// by its program, with two sets of its files, the earlier as they were
+// written, the later as its program saves them.
+struct ClassifierFolder {
+  const char* program;
+  fs::path folder;
+  std::string named;      // the folder as its load names it
+  std::string subject;    // the load's name for what it loads
+  std::string saveAgain;  // the save the load says ends a record of a replacement there
+  std::function<void()> writeEarlier;
+  std::function<bool()> saveLater;
+  std::function<std::string()> held;  // "earlier", "later" or "mixed"
+  std::function<std::string()> load;  // "" once loaded, else the refusal, marked "in use: " for a folder in use
+};
+
+// Loads of a classifier folder shared with other users and programs.
+class SharedClassifierFolderTest : public SpeciesReplacementTest {
+ protected:
+  std::vector<ClassifierFolder> classifierFolders() {
+    const fs::path cyst = temp.work() / "cyst";
+    fs::create_directories(cyst);
+    fs::create_directories(speciesFolder());
+    const std::string species = speciesFolder().string(), real = fs::canonical(cyst).string();
+    return {
+        {"Lumora", speciesFolder(), species, "The classifiers of " + species, saveAgainFor(true, real),
+         [this] { writeEarlierTraining(); },
+         [this] {
+           FileGroupReplacement group;
+           for (const auto& [name, text] : trainingFiles(true)) group.add((speciesFolder() / name).string(), text);
+           return group.commit();
+         },
+         [this] { return held(); }, [this] { return lumoraRefusal(speciesFolder()); }},
+        {"Cavitra", cyst, real, "The cyst classifier of " + real, saveAgainFor(false, real),
+         [cyst] {
+           fs::remove_all(cyst);
+           fs::create_directories(cyst);
+           for (const auto& [name, text] : cystPair(false)) writeFileText(cyst / name, text);
+         },
+         [cyst] {
+           FileGroupReplacement group;
+           for (const auto& [name, text] : cystPair(true)) group.add((cyst / name).string(), text);
+           return group.commit();
+         },
+         [cyst] { return cystPairHeld(cyst); }, [cyst] { return cavitraRefusal(cyst); }},
+    };
+  }
+
+  // Lets other users reach the folders of the test.
+  void openToOtherUsers() const { fs::permissions(temp.home().parent_path(), fs::perms(0755)); }
+};
+
+// A lock file made by a user whose umask keeps everyone else out still
+// lets every user who may read the folder lock it: each other user who may
+// read the folder's files, as one of the folder's group or as anyone else,
+// may open the lock file and loads the folder as its owner does.
+TEST_F(SharedClassifierFolderTest, ALockFileMadeUnderAStrictUmaskLetsEveryoneWhoMayReadTheFolderLoadIt) {
+  if (!mayActAsOtherUser()) GTEST_SKIP() << "only the superuser can load a folder as another user";
+  openToOtherUsers();
+  const struct {
+    const char* name;
+    mode_t mask;
+    mode_t folderMode;
+    gid_t folderGroup;
+  } cases[] = {
+      {"umask 077, a folder anyone may read", 077, 0755, 0},
+      {"umask 027, a folder anyone may read", 027, 0755, 0},
+      {"umask 027, a folder its group may read", 027, 0750, otherGroup},
+  };
+  for (const ClassifierFolder& f : classifierFolders())
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(f.program) + ", " + c.name);
+      f.writeEarlier();
+      ASSERT_EQ(chown(f.folder.c_str(), 0, c.folderGroup), 0);
+      ASSERT_EQ(chmod(f.folder.c_str(), c.folderMode), 0);
+      // Its owner loads the folder first, making its lock file.
+      const mode_t usual = umask(c.mask);
+      const std::string owner = f.load();
+      umask(usual);
+      ASSERT_EQ(owner, "");
+      ASSERT_TRUE(fs::is_regular_file(f.folder / FolderLock::fileName));
+      EXPECT_TRUE(endsWithinAs(otherUser, otherGroup, 20, [&] {
+        const int lockFile = open((f.folder / FolderLock::fileName).c_str(), O_RDONLY | O_CLOEXEC);
+        const std::string refusal = f.load();
+        if (lockFile < 0 || !refusal.empty()) {
+          std::cerr << "lock file opened: " << (lockFile >= 0) << ", refusal: " << refusal << std::endl;
+          _exit(1);
+        }
+      }));
+    }
+}
+
+// A lock file that a reader of the folder may not open (an earlier program
+// made it for its maker alone) is read past as one not made yet: the folder
+// is read without the lock, and a save that ran under that read, which the
+// lock file cannot show, has it done again, giving the whole new set, never
+// a model beside the statistics of another save; without a save, one read
+// does.
+TEST_F(SharedClassifierFolderTest, AReaderWhoMayNotOpenTheLockFileReadsWithoutItAndAgainWhenASaveRanUnderIt) {
+  if (!mayActAsOtherUser()) GTEST_SKIP() << "only the superuser can read a folder as another user";
+  openToOtherUsers();
+  const fs::path folder = temp.work() / "shared";
+  for (const bool saving : {false, true}) {
+    SCOPED_TRACE(saving ? "a save runs under the first read" : "no save");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    writeFileText(folder / "model.dat", "earlier model");
+    writeFileText(folder / "statistics.dat", "earlier statistics");
+    const int made = open((folder / FolderLock::fileName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0);
+    ASSERT_EQ(fchmod(made, 0600), 0);
+    close(made);
+    ProcessOnCue owner([&] {
+      FileGroupReplacement save;
+      save.add((folder / "model.dat").string(), "later model");
+      save.add((folder / "statistics.dat").string(), "later statistics");
+      return save.commit() ? std::string("saved") : save.failureReason();
+    });
+    EXPECT_TRUE(endsWithinAs(otherUser, otherGroup, 20, [&] {
+      FolderReading reader;
+      int reads = 0;
+      std::string model, statistics;
+      const bool loaded = reader.read(folder, [&] {
+        ++reads;
+        model = readFileText(folder / "model.dat");
+        if (saving && reads == 1) owner.cueUntilDoneOrWaitingForLock();
+        statistics = readFileText(folder / "statistics.dat");
+        return true;
+      });
+      const std::string read = model + ", " + statistics + " in " + std::to_string(reads) + " reads";
+      if (!loaded || read != (saving ? "later model, later statistics in 2 reads"
+                                     : "earlier model, earlier statistics in 1 reads")) {
+        std::cerr << read << "; refusal: " << reader.loadRefusal() << std::endl;
+        _exit(1);
+      }
+    }));
+    EXPECT_EQ(owner.answer(), saving ? "saved" : "");
+  }
+}
+
+// Where the file system offers no locks a load cannot tell a save that was
+// stopped in the folder from one that another program is making: while the
+// record of a save is there it refuses the folder, saying so and what ends
+// it, and changes nothing in it. A save of its program, under the same file
+// system, puts back what was stopped and saves its own, after which the
+// folder loads.
+TEST_F(SharedClassifierFolderTest, WithoutLocksALoadLeavesARecordedSaveAsItIsAndASaveEndsIt) {
+  for (const ClassifierFolder& f : classifierFolders()) {
+    SCOPED_TRACE(f.program);
+    std::size_t call = 1;
+    do {
+      f.writeEarlier();
+      ASSERT_TRUE(runStoppedAtCall(call++, [&f] { f.saveLater(); })) << "no mixed set on the way";
+    } while (f.held() != "mixed");
+    const std::string real = fs::canonical(f.folder).string();
+    const std::map<std::string, std::string> before = everythingUnder(f.folder);
+    onFileSystemCall = lockWithoutLockService;
+    const std::string refusal = f.load();
+    onFileSystemCall = nullptr;
+    EXPECT_EQ(refusal, "in use: " + f.subject + " cannot be loaded: a save of the files of " + real +
+                           " may be under way or was stopped (" + real + "/" + ReplacementJournal::fileName +
+                           " records it), and without a lock this program changes nothing there; try again once the "
+                           "save has finished, and if it was stopped, " + f.saveAgain + " ends it");
+    EXPECT_EQ(everythingUnder(f.folder), before);
+
+    onFileSystemCall = lockWithoutLockService;
+    const bool saved = f.saveLater();
+    const std::string loaded = f.load();
+    onFileSystemCall = nullptr;
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(loaded, "");
+    EXPECT_EQ(f.held(), "later");
+    EXPECT_FALSE(fs::exists(f.folder / ReplacementJournal::fileName));
+  }
+}
+
+// Where the file system offers no locks, the record of a save that appears
+// while the folder is read refuses what was read, and stays.
+TEST_F(ClassifierLoadTest, WithoutLocksASaveRecordedDuringTheReadRefusesWhatWasRead) {
+  const fs::path folder = temp.work() / "shared";
+  fs::create_directories(folder);
+  writeFileText(folder / "model.dat", "earlier model");
+  writeFileText(folder / "statistics.dat", "earlier statistics");
+  const std::string record = "replacement journal\ntarget model.dat\nnew model.dat.saving-abcdef\nno old file\nend\n";
+  FolderReading reader;
+  bool recorded = false;
+  onFileSystemCall = lockWithoutLockService;
+  const bool loaded = reader.read(folder, [&] {
+    if (!std::exchange(recorded, true)) writeFileText(folder / ReplacementJournal::fileName, record);
+    return true;
+  });
+  onFileSystemCall = nullptr;
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(reader.loadRefusalKind(), OpticalClassifier::RefusalKind::folderInUse);
+  EXPECT_NE(reader.loadRefusal().find(" may be under way or was stopped"), std::string::npos) << reader.loadRefusal();
+  EXPECT_EQ(readFileText(folder / ReplacementJournal::fileName), record);
+}
+
+// Puts a socket at `at`, as a program serving on it would.
+void makeSocket(const fs::path& at) {
+  const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, at.c_str(), sizeof address.sun_path - 1);
+  EXPECT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << at;
+  close(listening);
+}
+
+// What stands under the lock file's name but is no file (a folder, a link to
+// a file or to nothing, a pipe, a socket) locks nothing: a load by a user
+// who may change the folder, and by one who may only read it, is refused at
+// once, naming it by its full path and saying to remove it, and nothing
+// changes. A pipe is not waited on.
+TEST_F(SharedClassifierFolderTest, ALockFileThatIsNoFileIsNamedForTheUserToRemove) {
+  openToOtherUsers();
+  const fs::path elsewhere = temp.home() / "thesis.txt";
+  writeFileText(elsewhere, "the user's thesis");
+  const std::pair<const char*, std::function<void(const fs::path&)>> lockFiles[] = {
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+      {"a link to a file", [&](const fs::path& at) { fs::create_symlink(elsewhere, at); }},
+      {"a link to nothing", [](const fs::path& at) { fs::create_symlink(at.parent_path() / "nothing", at); }},
+      {"a pipe", [](const fs::path& at) { EXPECT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+      {"a socket", makeSocket},
+  };
+  for (const ClassifierFolder& f : classifierFolders())
+    for (const auto& [kind, layOut] : lockFiles)
+      for (const bool mayChange : {true, false}) {
+        SCOPED_TRACE(std::string(f.program) + ", " + kind + (mayChange ? "" : ", read by another user"));
+        if (!mayChange && !mayActAsOtherUser()) continue;
+        f.writeEarlier();
+        layOut(f.folder / FolderLock::fileName);
+        const std::map<std::string, std::string> before = everythingUnder(temp.home().parent_path());
+        const std::string told = f.subject + " cannot be loaded: " + f.named + "/" + FolderLock::fileName +
+                                 " is not a file the folder can be locked with; remove it, then try again";
+        const auto load = [&] {
+          const std::string refusal = f.load();
+          if (refusal != told) {
+            std::cerr << "refusal: " << refusal << std::endl;
+            _exit(1);
+          }
+        };
+        EXPECT_TRUE(mayChange ? endsWithin(10, load) : endsWithinAs(otherUser, otherGroup, 10, load));
+        EXPECT_EQ(everythingUnder(temp.home().parent_path()), before);
+      }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ControllerFachade.h"
 #include "CystRegionTools.h"
 #include "Draw.h"
+#include "FileSystemCalls.h"
 #include "FileText.h"
 #include "FolderLock.h"
 #include "KidneyPanel.h"
@@ -640,6 +641,41 @@ TEST_F(KidneyPanelTest, AClassifierFolderAnotherProgramKeptLockedAtStartIsLoaded
 
   close(holder);
   addCysts();
+  EXPECT_TRUE(recorder.take().empty());
+  EXPECT_EQ(actions->passes.size(), 1u);
+}
+
+// Where the file system offers no locks, the classifier's folder is used
+// without one, and the panel says so once a run: at start, and not again
+// when Add cysts loads the classifier once a save that may have been under
+// way at start has ended.
+TEST_F(KidneyPanelTest, AClassifierFolderUsedWithoutALockIsToldOnceARun) {
+  using Texts = std::vector<std::string>;
+  const std::string folder = fs::canonical(OpticalClassifierCyst::defaultFolder).string();
+  const std::string journal = folder + "/" + ReplacementJournal::fileName;
+  writeFileText(journal, "replacement journal\nend\n");
+  const std::string underWay =
+      "The cyst classifier of " + folder + " cannot be loaded: a save of the files of " + folder +
+      " may be under way or was stopped (" + journal +
+      " records it), and without a lock this program changes nothing there; try again once the save has finished, "
+      "and if it was stopped, saving the cyst classifier there again with the command " +
+      (fs::current_path() / OpticalClassifierCyst::generatorProgram).string() + " --classifier " + folder +
+      " ends it.";
+  onFileSystemCall = lockWithoutLockService;
+  MessageRecorder recorder;
+  makePanel();
+  EXPECT_EQ(recorder.take(),
+            (Texts{"The cyst classifier is not loaded. " + underWay + " Add cysts adds no cysts without it.",
+                   folder + " is used without a lock, as its file system offers none: two programs must not change "
+                            "it at once."}));
+
+  fs::remove(journal);
+  detect({disc(1, 0.2, 0.2, 0.05)});
+  actions->passes.clear();
+  actions->candidates = {disc(0, 0.7, 0.7, 0.03)};
+  click("buttonRunAddCyst");
+  for (baseShape* unused : std::exchange(actions->candidates, {})) delete unused;
+  onFileSystemCall = nullptr;
   EXPECT_TRUE(recorder.take().empty());
   EXPECT_EQ(actions->passes.size(), 1u);
 }

@@ -188,6 +188,24 @@ class SpeciesFolderTest : public ::testing::Test {
     return old == std::size(files) ? "old" : old == 0 ? "new" : "mixed";
   }
 
+  // Moments of training's save at which another program is let in: each
+  // tells whether the save's next call is at that moment.
+  struct SaveMoment {
+    const char* name;
+    std::function<bool(const FileSystemCall&)> at;
+  };
+  std::vector<SaveMoment> saveMoments() const {
+    const std::string real = fs::canonical(folder).string();
+    return {
+        {"between two renames",
+         [real](const FileSystemCall& call) { return call.name == "rename" && call.to == real + "/svm_stages.dat"; }},
+        {"before the journal is removed",
+         [](const FileSystemCall& call) {
+           return call.name == "unlink" && call.path.find("replacement.journal") != std::string::npos;
+         }},
+    };
+  }
+
   static constexpr const char* files[] = {"svm_nucleous.dat", "med_desv_nucleous.dat", "svm_stages.dat",
                                           "med_desv_stages.dat", "med_desv.dat"};
   TemporaryHome temp;
@@ -468,20 +486,8 @@ TEST_F(SpeciesFolderTest, ARecordFolderWithFilesIsNamedForTheUserToDeleteAndThen
 // loads the whole new set, and training's message says what the folder
 // holds.
 TEST_F(SpeciesFolderTest, AnotherLumoraLoadingTheSpeciesDuringTheSaveWaitsForTheWholeNewSet) {
-  const std::string real = fs::canonical(folder).string();
-  const struct {
-    const char* name;
-    std::function<bool(const FileSystemCall&)> at;
-  } moments[] = {
-      {"between two renames",
-       [real](const FileSystemCall& call) { return call.name == "rename" && call.to == real + "/svm_stages.dat"; }},
-      {"before the journal is removed",
-       [](const FileSystemCall& call) {
-         return call.name == "unlink" && call.path.find("replacement.journal") != std::string::npos;
-       }},
-  };
   for (const auto& [fileSystem, answer] : fileSystemsWithLocks)
-    for (const auto& moment : moments) {
+    for (const SaveMoment& moment : saveMoments()) {
       SCOPED_TRACE(std::string(fileSystem) + ": " + moment.name);
       SetUp();
       // The other Lumora's file system answers as the test's.
@@ -508,6 +514,45 @@ TEST_F(SpeciesFolderTest, AnotherLumoraLoadingTheSpeciesDuringTheSaveWaitsForThe
       EXPECT_EQ(outcome.messages, std::vector<std::string>{});
       EXPECT_EQ(held(), "new");
     }
+}
+
+// Where the file system offers no locks, a second Lumora that loads the
+// species while training's save is at a given call cannot wait for it: it
+// leaves the save as it is and refuses the folder as one that may be in
+// use, and training puts the whole new set in place and says nothing more.
+TEST_F(SpeciesFolderTest, AnotherLumoraLoadingTheSpeciesDuringASaveWithoutLocksLeavesTheSaveToFinish) {
+  for (const SaveMoment& moment : saveMoments()) {
+    SCOPED_TRACE(moment.name);
+    SetUp();
+    onFileSystemCall = lockWithoutLockService;
+    ProcessOnCue otherLumora([this] {
+      OpticalClassifierZelvora loading("", 0);
+      if (loading.loadClassifiersFrom(folder.string())) return std::string("loaded");
+      const bool inUse = loading.loadRefusalKind() == OpticalClassifier::RefusalKind::folderInUse;
+      return (inUse ? "in use: " : "") + loading.loadRefusal();
+    });
+    OpticalClassifierZelvora classifier("", 0);
+    const TrainingSet set = separableSet();
+    onFileSystemCall = [&, cued = false](const FileSystemCall& call) mutable {
+      if (!cued && moment.at(call)) {
+        cued = true;
+        otherLumora.cueUntilDoneOrWaitingForLock();
+      }
+      return lockWithoutLockService(call);
+    };
+    const TrainingSet::Outcome outcome = set.train(classifier, folder.string());
+    onFileSystemCall = nullptr;
+    const std::string said = otherLumora.answer();
+    EXPECT_EQ(said.rfind("in use: The classifiers of " + folder.string() + " cannot be loaded: a save of the files of " +
+                             fs::canonical(folder).string() + " may be under way or was stopped",
+                         0),
+              0u)
+        << said;
+    EXPECT_TRUE(outcome.nucleusTrained);
+    EXPECT_TRUE(outcome.stageTrained);
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{});
+    EXPECT_EQ(held(), "new");
+  }
 }
 
 // On an NFS home folder a lock taken alone needs a descriptor opened for

@@ -155,28 +155,52 @@ bool OpticalClassifier::refuseLoading(const std::string& sentence, RefusalKind k
   return false;
 }
 
-bool OpticalClassifier::readFolder(const std::string& folder, const std::string& subject, const std::string& remedy,
+bool OpticalClassifier::readFolder(const std::string& folder, const std::string& subject, const std::string& saveAgain,
                                    const std::function<bool()>& read) {
+  std::vector<std::string> watched = folderFiles();
+  watched.emplace_back(ReplacementJournal::fileName);
   for (;;) {
     forgetRefusal();
-    const FolderLock lock(folder);
-    const bool done = folderReadable(lock, folder, subject, remedy) && read();
+    const FolderLock lock(folder, watched);
+    unlockedFolder = lock.unlockedNotice();
+    const bool done = folderReadable(lock, folder, subject, saveAgain) && read();
     if (lock.readUndisturbed()) return done;
     std::cout << "A save began in " << folder << " while it was read without a lock; it is read again" << std::endl;
   }
 }
 
 bool OpticalClassifier::folderReadable(const FolderLock& lock, const std::string& folder, const std::string& subject,
-                                       const std::string& remedy) {
+                                       const std::string& saveAgain) {
   const std::string refused = subject + " cannot be loaded: ";
-  if (!lock.permits() && !lock.absent())
-    return refuseLoading(refused + lock.refusal(), lock.inUse() ? RefusalKind::folderInUse : RefusalKind::file);
+  if (!lock.permits() && !lock.absent()) {
+    const RefusalKind kind = lock.inUse()              ? RefusalKind::folderInUse
+                             : lock.lockFileUnusable() ? RefusalKind::lockFileUnusable
+                                                       : RefusalKind::file;
+    return refuseLoading(refused + lock.refusal(), kind);
+  }
+  // A record found without the lock may be of a save under way: it is
+  // neither followed nor removed.
+  if (lock.saveMayBeUnderWay()) return noSaveRecorded(folder, subject, saveAgain);
   ReplacementJournal journal(folder);
   const std::string unfinished = journal.recover(folderFiles());
-  if (journal.recordUnusable())
-    return refuseLoading(refused + unfinished + (journal.recordDiscardable() ? "; " + remedy : ""),
-                         RefusalKind::recordUnusable);
+  if (journal.recordUnusable()) {
+    const std::string remedy =
+        journal.recordDiscardable() ? "; " + saveAgain + " replaces it, touching none of the files it names" : "";
+    return refuseLoading(refused + unfinished + remedy, RefusalKind::recordUnusable);
+  }
   return unfinished.empty() || refuseLoading(refused + unfinished);
+}
+
+bool OpticalClassifier::noSaveRecorded(const std::string& folder, const std::string& subject,
+                                       const std::string& saveAgain) {
+  const ReplacementJournal journal(folder);
+  return !journal.mayBeThere() ||
+         refuseLoading(subject + " cannot be loaded: a save of the files of " + journal.folder() +
+                           " may be under way or was stopped (" + journal.path() +
+                           " records it), and without a lock this program changes nothing there; try again once "
+                           "the save has finished, and if it was stopped, " +
+                           saveAgain + " ends it",
+                       RefusalKind::folderInUse);
 }
 
 bool OpticalClassifier::trainAndSave(const std::string& dir, const std::string& filename,

@@ -101,11 +101,15 @@ class OpticalClassifier {
   // empty when every model loaded or no file was looked at.
   const std::string& loadRefusal() const { return refusal; }
   // What kept the last load from its files: one of them, or the folder as a
-  // whole (another program was using it, or it holds a record of a
-  // replacement that this program cannot use). The folder's refusals say
-  // what the user can do.
-  enum class RefusalKind { file, folderInUse, recordUnusable };
+  // whole (another program was or may have been using it, it holds a record
+  // of a replacement that this program cannot use, or its lock file is no
+  // file to lock it with). The folder's refusals say what the user can do.
+  enum class RefusalKind { file, folderInUse, recordUnusable, lockFileUnusable };
   RefusalKind loadRefusalKind() const { return refusalKind; }
+  // The sentence that tells the user that the folder of the last load is
+  // used without a lock, as its file system offers none; empty when it was
+  // not.
+  const std::string& unlockedNotice() const { return unlockedFolder; }
 
   // Fixes the seed of the training shuffles, for reproducible models; by
   // default each training draws a fresh seed.
@@ -133,16 +137,21 @@ class OpticalClassifier {
   // Runs `read`, which reads the classifier's files of `folder`, holding the
   // folder's lock (FolderLock) from the recovery of a save stopped there
   // (ReplacementJournal::recover of folderFiles()) to the last file read, so
-  // that no save of another program switches the files meanwhile; a read
-  // that found no lock file to lock is done again when a save may have run
-  // under it (FolderLock::readUndisturbed). Nothing is read when the lock
-  // cannot be had or the stopped save cannot be rolled back: the refusal is
-  // noted as "<subject> cannot be loaded: ...", and a record of a replacement
-  // that cannot be used is refused with `remedy`, the save that replaces it,
-  // unless it is a folder with files in it, which the reason names for the
-  // user to delete. What the last `read` returned; false when nothing was
-  // read.
-  bool readFolder(const std::string& folder, const std::string& subject, const std::string& remedy,
+  // that no save of another program switches the files meanwhile. A read
+  // made without the lock (there is no lock file this user may open, or the
+  // file system offers no locks) is done again when a save may have run
+  // under it (FolderLock::readUndisturbed); where another program's save
+  // may be under way unseen (FolderLock::saveMayBeUnderWay), nothing in the
+  // folder is changed, and a record of a replacement there refuses the
+  // load, also one that a save made under the read, which the read done
+  // again finds. Nothing is read when the lock cannot be had
+  // or the stopped save cannot be rolled back: the refusal is noted as
+  // "<subject> cannot be loaded: ...". `saveAgain` is the save of the
+  // folder's files that ends a record of a replacement ("training ..."):
+  // a record that cannot be used is refused with it, unless it is a folder
+  // with files in it, which the reason names for the user to delete. What
+  // the last `read` returned; false when nothing was read.
+  bool readFolder(const std::string& folder, const std::string& subject, const std::string& saveAgain,
                   const std::function<bool()>& read);
   void forgetRefusal() {
     refusal.clear();
@@ -161,11 +170,17 @@ class OpticalClassifier {
   // then finds missing) and a save stopped there is rolled back. Otherwise
   // notes why, as readFolder says, and returns false.
   bool folderReadable(const FolderLock& lock, const std::string& folder, const std::string& subject,
-                      const std::string& remedy);
+                      const std::string& saveAgain);
+  // Whether no record of a replacement is in `folder`, read where another
+  // program's save may be under way unseen. Otherwise notes that the load
+  // is refused, saying that a save may be under way or was stopped and that
+  // `saveAgain` ends it, and returns false.
+  bool noSaveRecorded(const std::string& folder, const std::string& subject, const std::string& saveAgain);
 
   FileGroupReplacement* collecting = nullptr;
   std::string refusal;
   RefusalKind refusalKind = RefusalKind::file;
+  std::string unlockedFolder;
   std::optional<std::uint32_t> shuffleSeed;
 };
 

@@ -104,9 +104,7 @@ bool OpticalClassifierCyst::loadClassifiers(const std::string& folder) {
   bool filesRead = false;
   const bool loaded = readFolder(
       where, "The cyst classifier of " + where,
-      "saving the cyst classifier there again with the command " + generatorCommand(where) +
-          " replaces it, touching none of the files it names",
-      [&] {
+      "saving the cyst classifier there again with the command " + generatorCommand(where), [&] {
         filesRead = true;
         resetClassifier();
         const std::string dir = where + "/";

@@ -97,9 +97,8 @@ bool OpticalClassifierZelvora::loadClassifiersFrom(const std::string& folder) {
   std::cout << "Dir Classifier: " << folder << std::endl;
   // No training of another process switches the files while they are
   // recovered and read.
-  loadedClassifier = readFolder(
-      folder, "The classifiers of " + folder,
-      "training the classifiers of this species replaces it, touching none of the files it names", [&] {
+  loadedClassifier =
+      readFolder(folder, "The classifiers of " + folder, "training the classifiers of this species", [&] {
         releaseModels();
         return filesPresent(folder) &&
                loadModel(folder, stageModelFile, stageRole, mysvmstage, media, desviation) &&

@@ -19,7 +19,8 @@
 // crash, rolls every target back. The commit holds the lock of that folder
 // (FolderLock) from its first step to its last, so no other process
 // recovers or reads the folder in between; on a file system that offers no
-// locks it goes on without one, as whoever reads the folder does. The files are those of a folder
+// locks it goes on without one, recovering all the same, while a load of
+// the folder then changes nothing in it. The files are those of a folder
 // that may come from anyone: each is written under its own name in its
 // folder, and a target that is a link cannot be replaced, so no file it
 // leads to is written.

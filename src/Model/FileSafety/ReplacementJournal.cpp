@@ -120,6 +120,8 @@ bool ReplacementJournal::write(const std::vector<Entry>& entries) const {
 
 bool ReplacementJournal::remove() const { return unlink(journal.c_str()) == 0; }
 
+bool ReplacementJournal::mayBeThere() const { return present(journal) || (errno != ENOENT && errno != ENOTDIR); }
+
 bool ReplacementJournal::discard() const { return remove() || (errno == EISDIR && rmdir(journal.c_str()) == 0); }
 
 // A folder may come from anyone, so the journal is read as any such file: a

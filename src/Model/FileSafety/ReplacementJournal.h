@@ -50,6 +50,10 @@ class ReplacementJournal {
   // removed.
   bool discard() const;
 
+  // Whether the record is in the folder, or cannot be told not to be;
+  // nothing is read or changed.
+  bool mayBeThere() const;
+
   // Makes every target what it was before the switch began, whatever part
   // of the switch was done, and removes the new contents and the kept old
   // files, then flushes the folders. Each step can run again after a crash

@@ -173,6 +173,13 @@ void ActionsZelvora::noteClassifierLoaded() {
   classifierSpecies = preferences->getValidProblemActive();
 }
 
+void ActionsZelvora::tellOfUnlockedFolderOnce() {
+  const std::string& notice = myclassifier->unlockedNotice();
+  if (toldOfUnlockedFolder || notice.empty()) return;
+  toldOfUnlockedFolder = true;
+  showMessage(notice);
+}
+
 std::string ActionsZelvora::withLoadRefusal(const std::string& before, const std::string& after) const {
   if (classifierRefusal.empty()) return before + after;
   const bool advised = classifierRefusalKind != OpticalClassifier::RefusalKind::file;
@@ -245,6 +252,7 @@ void ActionsZelvora::loadClassifier(std::string) {
   else
     showMessage(
         withLoadRefusal("Error loading classifiers of specie " + name, ". Maybe you need to train the classifiers"));
+  tellOfUnlockedFolderOnce();
 }
 
 void ActionsZelvora::setProblem(int p) {
@@ -341,6 +349,7 @@ void ActionsZelvora::trainClassifier(std::vector<std::string> imagefiles, std::s
       std::cout << "Training classifier: Error loading classfiers" << std::endl;
       showMessage(withLoadRefusal("Error loading classifiers", ""));
     }
+    tellOfUnlockedFolderOnce();
   } else {
     if (preferences->getProblemActive() != problemSelected) preferences->setProblemActive(problemSelected);
     // One model replaced without the other: what is loaded no longer matches

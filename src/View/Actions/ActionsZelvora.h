@@ -130,6 +130,10 @@ class ActionsZelvora : public Actions {
   // Ends a load of the active species' classifiers: active only when their
   // models are loaded, with the classifier's refusal kept otherwise.
   void noteClassifierLoaded();
+  // Tells the user, the first time a load of the classifiers used their
+  // folder without a lock, that two programs must not change it at once;
+  // once a run.
+  void tellOfUnlockedFolderOnce();
   // `before` and `after` with the kept refusal of a classifier file between
   // them as a sentence of its own, when there is one. A refusal of the
   // folder as a whole says itself what to do, and takes the place of
@@ -153,6 +157,7 @@ class ActionsZelvora : public Actions {
   // and which of them; empty when none was.
   std::string classifierRefusal;
   OpticalClassifier::RefusalKind classifierRefusalKind = OpticalClassifier::RefusalKind::file;
+  bool toldOfUnlockedFolder = false;
   // The species whose classifiers were last loaded or asked for;
   // notAskedFor before any.
   static constexpr int notAskedFor = -2;

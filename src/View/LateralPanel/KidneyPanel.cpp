@@ -107,6 +107,7 @@ KidneyPanel::KidneyPanel(Actions* actions, Gtk::Paned* paned, Gtk::Paned* panedb
   entrymax->set_text(NumberText::formatInt(maxdim));
   scrollImage->setMinimumRegionSize(mindim);
   showClassifierRefusal();
+  tellOfUnlockedFolderOnce();
 }
 
 KidneyPanel::~KidneyPanel() { scrollImage->unsubscribe(this); }
@@ -121,6 +122,13 @@ void KidneyPanel::showClassifierRefusal() {
   else
     fc->showMessage("The cyst classifier is not loaded. " + asSentence(refusal) +
                     " Add cysts adds no cysts without it." + whenReadAgain());
+}
+
+void KidneyPanel::tellOfUnlockedFolderOnce() {
+  const std::string& notice = classifier->unlockedNotice();
+  if (toldOfUnlockedFolder || notice.empty()) return;
+  toldOfUnlockedFolder = true;
+  fc->showMessage(notice);
 }
 
 bool KidneyPanel::folderWasInUse() const {
@@ -265,8 +273,10 @@ void KidneyPanel::onButtonRedoAddRegionsPress() { remarkInKidneyMode(CystRegionT
 void KidneyPanel::onButtonAddRegionsPress() {
   if (liver) return;
   // A folder another program was using at start may be free by now.
-  if (!classifier->isTextureLoaded() && folderWasInUse())
+  if (!classifier->isTextureLoaded() && folderWasInUse()) {
     classifier->loadClassifiers(OpticalClassifierCyst::defaultFolder);
+    tellOfUnlockedFolderOnce();
+  }
   // Without its texture model the classifier would turn every candidate
   // down, so the pass is not run and the user is told why.
   if (!classifier->isTextureLoaded()) {

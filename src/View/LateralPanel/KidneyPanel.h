@@ -74,6 +74,10 @@ class KidneyPanel : public PanelDiameters {
   // Tells the user which classifier file was refused and why, and what that
   // leaves Add cysts able to do; nothing when every file loaded.
   void showClassifierRefusal();
+  // Tells the user, the first time a load of the classifier used its folder
+  // without a lock, that two programs must not change it at once; once a
+  // run.
+  void tellOfUnlockedFolderOnce();
   // Whether the classifier's last load found its folder used by another
   // program: Add cysts then loads it again.
   bool folderWasInUse() const;
@@ -113,6 +117,7 @@ class KidneyPanel : public PanelDiameters {
   Gtk::Label* cystnumber = nullptr;
   Gtk::Label* text4 = nullptr;
   std::unique_ptr<OpticalClassifierCyst> classifier;
+  bool toldOfUnlockedFolder = false;
   Gtk::Box* boxfalsepositive = nullptr;
   Gtk::Box* box8 = nullptr;
   Gtk::Box* box11 = nullptr;
