@@ -60,8 +60,9 @@ class MainWindowStartupTest : public ::testing::Test {
   int runProgram(const std::function<void(Gtk::Window&)>& check, const std::string& argument = "") {
     ControllerFachade controller;
     bool checked = false;
+    sigc::connection closing;
     sigc::connection watcher = Glib::signal_timeout().connect(
-        [this, &controller, &check, &checked] {
+        [this, &controller, &check, &checked, &closing] {
           if (auto* message = DialogAnswerer::visible<Gtk::MessageDialog>()) {
             // The checks' detections are dropped with the program.
             if (message->property_text().get_value() == UnsavedWorkQuestion::text) {
@@ -74,13 +75,20 @@ class MainWindowStartupTest : public ::testing::Test {
             return true;
           }
           Gtk::Window* window = controller.getMainWindow();
-          if (checked || window == nullptr || !window->get_mapped()) return true;
-          pictureSize = {controller.getImgWidth(), controller.getImgHeight()};
-          check(*window);
-          checked = true;
+          if (window == nullptr || !window->get_mapped()) return true;
+          if (!checked) {
+            pictureSize = {controller.getImgWidth(), controller.getImgHeight()};
+            check(*window);
+            checked = true;
+          }
           // Closed from an idle callback, so that this timer answers the
-          // question the close may ask.
-          Glib::signal_idle().connect_once([window] { window->close(); });
+          // question the close may ask; asked again while the window stays,
+          // as a close asked while a message of the start is up is dropped.
+          if (!closing.connected())
+            closing = Glib::signal_idle().connect([window] {
+              window->close();
+              return false;
+            });
           return true;
         },
         50);
@@ -89,6 +97,7 @@ class MainWindowStartupTest : public ::testing::Test {
     char* argv[] = {name.data(), extra.data(), nullptr};
     const int status = controller.showMainWindow(argument.empty() ? 1 : 2, argv);
     watcher.disconnect();
+    closing.disconnect();
     return status;
   }
 
