@@ -24,6 +24,7 @@
 #include "ActionsKidney.h"
 #include "ControllerFachade.h"
 #include "CystRegionTools.h"
+#include "DisplayInput.h"
 #include "Draw.h"
 #include "FileSystemCalls.h"
 #include "FileText.h"
@@ -735,6 +736,70 @@ TEST_F(KidneyPanelDetectionTest, TheLabelsAndAnOpenTableFollowEveryChangeOfTheSh
     EXPECT_TRUE(agree()) << name << ": " << labels().first << ", " << labels().second << ", table " << tableRows();
   }
   EXPECT_EQ(labels(), std::make_pair(std::string("0 %"), std::string("0")));
+}
+
+// ---------------------------------------------------------------- fields left without Enter
+
+// The panel in a window of its own that has the keyboard focus. The user
+// types and leaves the fields through the display's keyboard and mouse.
+class KidneyPanelInWindowTest : public KidneyPanelTest {
+ protected:
+  KidneyPanelInWindowTest() {
+    window.add(*widget<Gtk::Widget>("panedLateralKidney"));
+    focusWindow(window);
+  }
+  ~KidneyPanelInWindowTest() override {
+    // The panel goes before the window that shows its fields.
+    panel.reset();
+    window.remove();
+  }
+
+  // Goes into the field `id` as Tab does and types.
+  void typeInto(const char* id, const std::string& typed) { ::typeInto(*widget<Gtk::Entry>(id), typed); }
+  std::string text(const char* id) { return widget<Gtk::Entry>(id)->get_text(); }
+
+  Gtk::Window window;
+};
+
+// Limits typed and left with Tab or by the click on Run itself, never with
+// Enter: the detection runs with the figures the fields show.
+TEST_F(KidneyPanelInWindowTest, RunClickedAfterTypingWithoutEnterWorksWithTheFiguresTyped) {
+  controller.getPreferences()->setDiameters(200, 800);
+  panel->updateText();
+  typeInto("entryMinDim", "60");
+  pressOnKeyboard(GDK_KEY_Tab);
+  typeInto("entryMaxDim", "250");
+  clickWithMouse(*widget<Gtk::Button>("buttonRun"));
+  ASSERT_EQ(actions->runs.size(), 1u);
+  EXPECT_EQ(actions->runs.back(), std::make_tuple(90, 250, 1));
+  EXPECT_EQ(text("entryMinDim"), "60");
+  EXPECT_EQ(text("entryMaxDim"), "250");
+}
+
+// A limit and a calibration factor taken on leaving their fields, as on
+// Enter: the index follows the emptied annotation, the fields follow the
+// factor, and a factor refused gives way to the one in force.
+TEST_F(KidneyPanelInWindowTest, AFieldLeftTakesItsTextAsEnterDoes) {
+  controller.getPreferences()->setDiameters(40, 1500);
+  panel->updateText();
+  detect({disc(1, 0.2, 0.2, 0.05), disc(2, 0.6, 0.6, 0.05)});
+  ASSERT_EQ(labels(), std::make_pair(std::string("1 %"), std::string("2")));
+  typeInto("entryMinDim", "60");
+  pressOnKeyboard(GDK_KEY_Tab);
+  EXPECT_EQ(controller.getPreferences()->getMinimumDiameter(), 60);
+  EXPECT_EQ(labels(), std::make_pair(std::string("0 %"), std::string("0")));
+
+  controller.setCalibration(0.5);
+  panel->setCalibration();
+  typeInto("calibration", "0");
+  pressOnKeyboard(GDK_KEY_Tab);
+  EXPECT_DOUBLE_EQ(controller.getCalibration(), 0.5);
+  EXPECT_EQ(text("calibration"), "0.500000");
+  typeInto("calibration", "2,5");
+  pressOnKeyboard(GDK_KEY_Tab);
+  EXPECT_DOUBLE_EQ(controller.getCalibration(), 2.5);
+  EXPECT_EQ(text("calibration"), "2.500000");
+  EXPECT_EQ(text("entryMinDim"), "150.000000");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "Actions.h"
 #include "ControllerFachade.h"
 #include "DialogAnswerer.h"
+#include "DisplayInput.h"
 #include "DrawClassType.h"
 #include "EventPump.h"
 #include "Line.h"
@@ -30,6 +32,7 @@
 #include "ScrollImage.h"
 #include "TemporaryHome.h"
 #include "ToolToggleCheck.h"
+#include "UnsavedWorkQuestion.h"
 #include "ZelvoraPanel.h"
 #include "arcShape.h"
 #include "circleShape.h"
@@ -806,6 +809,203 @@ TEST_F(ZelvoraPanelTest, SmallerCellPassItsMinimumAndUndo) {
       EXPECT_EQ(shapes()[i]->getName(), "Smaller");
     }
     for (int i = 0; i < 40; ++i) EXPECT_TRUE(shapes()[i]->getVisible());
+  }
+}
+
+// ---------------------------------------------------------------- fields left without Enter
+
+// The panel in a window of its own that has the keyboard focus. The user
+// types and leaves the fields through the display's keyboard and mouse.
+class ZelvoraPanelInWindowTest : public ZelvoraPanelTest {
+ protected:
+  ZelvoraPanelInWindowTest() {
+    // The theme's transitions would show a new text colour only gradually.
+    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+    window.add(*widget<Gtk::Widget>("panedLateralZelvora"));
+    focusWindow(window);
+  }
+  ~ZelvoraPanelInWindowTest() override {
+    // The panel goes before the window that shows its fields.
+    panel.reset();
+    window.remove();
+  }
+
+  // Goes into the field `id` as Tab does and types.
+  void typeInto(const char* id, const std::string& typed) { ::typeInto(*widget<Gtk::Entry>(id), typed); }
+  // A shape drawn and not saved: dropping it asks first.
+  void putUnsaved() { canvas->setPolygonsModel({square(1, 0.5, 0.5, 0.1)}); }
+
+  Gtk::Window window;
+};
+
+// As a new user does it: limits typed and left with Tab or by the click on
+// the button itself, never with Enter. The detection and the smaller-cell
+// pass run with the figures the fields show.
+TEST_F(ZelvoraPanelInWindowTest, AButtonClickedAfterTypingWithoutEnterWorksWithTheFiguresTyped) {
+  settings().setDiameters(200, 800);
+  panel->updateText();
+  typeInto("entryMinDim", "60");
+  pressOnKeyboard(GDK_KEY_Tab);
+  typeInto("entryMaxDim", "250");
+  clickWithMouse(*widget<Gtk::Button>("buttonRun"));
+  EXPECT_EQ(actions->runs, (std::vector<std::pair<int, int>>{{90, 250}}));
+  EXPECT_EQ(settings().getMinimumDiameter(), 60);
+  EXPECT_EQ(settings().getMaximumDiameter(), 250);
+  EXPECT_EQ(text("entryMinDim"), "60");
+  EXPECT_EQ(text("entryMaxDim"), "250");
+
+  put({square(1, 0.5, 0.5, 0.1)});
+  typeInto("entryMinDim1", "20");
+  clickWithMouse(*widget<Gtk::Button>("buttonRun2"));
+  EXPECT_EQ(actions->smallerRuns, (std::vector<std::pair<int, int>>{{20, 90}}));
+  EXPECT_EQ(text("entryMinDim1"), "20");
+}
+
+// OK after a factor typed: the click leaves the entry, which takes the
+// factor; a factor refused there stays shown as refused.
+TEST_F(ZelvoraPanelInWindowTest, OkAfterAFactorTypedTakesItAndKeepsARefusalShown) {
+  controller.setCalibration(0.5);
+  panel->updateText();
+  typeInto("calibration", "0,25");
+  clickWithMouse(*widget<Gtk::Button>("buttonOkCalibration"));
+  EXPECT_DOUBLE_EQ(controller.getCalibration(), 0.25);
+  EXPECT_EQ(text("calibration"), "0.250000");
+  EXPECT_FALSE(shownRed("calibration"));
+  typeInto("calibration", "0");
+  clickWithMouse(*widget<Gtk::Button>("buttonOkCalibration"));
+  EXPECT_DOUBLE_EQ(controller.getCalibration(), 0.25);
+  EXPECT_EQ(text("calibration"), "0.250000");
+  EXPECT_TRUE(shownRed("calibration"));
+}
+
+// Leaving a field takes its text with the checks of Enter; a value refused
+// gives way to the one in force, the field red as after Enter.
+TEST_F(ZelvoraPanelInWindowTest, AFieldLeftTakesItsTextAsEnterDoesAndShowsTheValueInForce) {
+  struct Case {
+    const char* entry;
+    // Calibration factor in force, 0 with calibration off.
+    double factor;
+    const char* typed;
+    bool accepted;
+    // What the field shows once left.
+    const char* shown;
+    // The limit or factor in force once the field is left.
+    double inForce;
+  };
+  const std::vector<Case> cases = {
+      {"entryMinDim", 0, "60", true, "60", 60},          {"entryMinDim", 0, "12,9", true, "12", 12},
+      {"entryMinDim", 0, "798", false, "200", 200},      {"entryMinDim", 0, "inf", false, "200", 200},
+      {"entryMinDim", 0.5, "50", true, "50.000000", 100}, {"entryMaxDim", 0, "250", true, "250", 250},
+      {"entryMaxDim", 0, "202", false, "800", 800},      {"entryMaxDim", 0, "word", false, "800", 800},
+      {"calibration", 0, "3", true, "1,0", 1},           {"calibration", 0.5, "2,5", true, "2.500000", 2.5},
+      {"calibration", 0.5, "0", false, "0.500000", 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " " + c.typed);
+    controller.setCalibrationActive(c.factor > 0);
+    if (c.factor > 0) controller.setCalibration(c.factor);
+    settings().setDiameters(200, 800);
+    panel->updateText();
+    canvas->polygonsClear();
+    put({square(1, 0.5, 0.5, 0.1)});
+    typeInto(c.entry, c.typed);
+    pressOnKeyboard(GDK_KEY_Tab);
+    EXPECT_EQ(text(c.entry), c.shown);
+    const std::string entry = c.entry;
+    const double inForce = entry == "calibration"   ? controller.getCalibration()
+                           : entry == "entryMinDim" ? settings().getMinimumDiameter()
+                                                    : settings().getMaximumDiameter();
+    EXPECT_DOUBLE_EQ(inForce, c.inForce);
+    EXPECT_EQ(shownRed(c.entry), !c.accepted);
+    // A diameter taken empties the annotation, as on Enter.
+    EXPECT_EQ(shapes().empty(), c.accepted && entry != "calibration");
+  }
+}
+
+// Going through the fields without changing them takes nothing: no
+// question about the unsaved shapes, which stay.
+TEST_F(ZelvoraPanelInWindowTest, AFieldLeftUnchangedTakesNothing) {
+  settings().setDiameters(200, 800);
+  panel->updateText();
+  putUnsaved();
+  const std::vector<baseShape*> before = shapes();
+  MessageRecorder recorder;
+  for (const char* id : {"calibration", "entryMinDim", "entryMaxDim", "entryMinDim1"}) {
+    widget<Gtk::Entry>(id)->grab_focus();
+    pressOnKeyboard(GDK_KEY_Tab);
+  }
+  widget<Gtk::Entry>("entryMinDim")->grab_focus();
+  clickWithMouse(*widget<Gtk::Button>("selectAll"));
+  EXPECT_TRUE(recorder.messages().empty()) << testing::PrintToString(recorder.messages());
+  EXPECT_EQ(shapes(), before);
+}
+
+// A limit taken on Enter or on leaving the field asks once about unsaved
+// shapes, also when the question takes the focus from the window, and
+// leaving the field after Enter asks nothing more. Cancel keeps the shapes
+// and shows the limit in force; Discard takes the limit.
+TEST_F(ZelvoraPanelInWindowTest, ATypedLimitAsksOnceAboutUnsavedShapes) {
+  struct Case {
+    const char* name;
+    unsigned key;
+    int response;
+  };
+  const std::vector<Case> cases = {
+      {"Enter, cancel", GDK_KEY_Return, UnsavedWorkQuestion::cancelResponse},
+      {"Enter, discard", GDK_KEY_Return, UnsavedWorkQuestion::discardResponse},
+      {"Tab, cancel", GDK_KEY_Tab, UnsavedWorkQuestion::cancelResponse},
+      {"Tab, discard", GDK_KEY_Tab, UnsavedWorkQuestion::discardResponse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings().setDiameters(200, 800);
+    panel->updateText();
+    canvas->polygonsClear();
+    putUnsaved();
+    const std::vector<baseShape*> before = shapes();
+    int questions = 0;
+    // Answered and still shown: a question asked while another waits keeps
+    // the other on the screen.
+    std::set<Gtk::Window*> answered;
+    // Each question takes the keyboard focus from the panel's window, as a
+    // window manager gives it to a new dialog, and is answered once it has it.
+    DialogAnswerer answerer(
+        [&questions, &answered, &c] {
+          for (Gtk::Window* shown : Gtk::Window::list_toplevels()) {
+            auto* question = dynamic_cast<Gtk::MessageDialog*>(shown);
+            if (question == nullptr || !question->get_visible()) {
+              answered.erase(shown);
+              continue;
+            }
+            if (answered.count(question) != 0 || question->property_text().get_value() != UnsavedWorkQuestion::text)
+              continue;
+            if (!question->is_active()) {
+              question->present();
+              continue;
+            }
+            ++questions;
+            answered.insert(question);
+            question->response(c.response);
+          }
+          return true;
+        },
+        [] {});
+    focusWindow(window);
+    typeInto("entryMinDim", "60");
+    pressOnKeyboard(c.key);
+    EXPECT_EQ(questions, 1);
+    // The question had the focus: back to the field and on to the next.
+    focusWindow(window);
+    pressOnKeyboard(GDK_KEY_Tab);
+    EXPECT_EQ(questions, 1);
+    const bool discarded = c.response == UnsavedWorkQuestion::discardResponse;
+    EXPECT_EQ(settings().getMinimumDiameter(), discarded ? 60 : 200);
+    EXPECT_EQ(text("entryMinDim"), discarded ? "60" : "200");
+    if (discarded) {
+      EXPECT_TRUE(shapes().empty());
+    } else {
+      EXPECT_EQ(shapes(), before);
+    }
   }
 }
 

@@ -101,12 +101,14 @@ class UnsavedWorkTest : public StartedProgramTest {
   Canvas now() { return {canvas()->getFilename(), canvas()->getPolygonsNew()}; }
 
   // Clicks the button inside the toolbar item `id`, as the user's click does.
+  void clickToolNow(const std::string& id) {
+    auto* item = findById<Gtk::ToolButton>(mainWindow(), id);
+    ASSERT_NE(item, nullptr) << id;
+    gtk_button_clicked(GTK_BUTTON(gtk_bin_get_child(GTK_BIN(item->gobj()))));
+  }
+  // The same as a step, from an idle callback.
   Step clickTool(const std::string& id) {
-    return ScriptedUser::later([this, id] {
-      auto* item = findById<Gtk::ToolButton>(mainWindow(), id);
-      ASSERT_NE(item, nullptr) << id;
-      gtk_button_clicked(GTK_BUTTON(gtk_bin_get_child(GTK_BIN(item->gobj()))));
-    });
+    return ScriptedUser::later([this, id] { clickToolNow(id); });
   }
 
   const fs::path xml = temp.home() / "xml";
@@ -234,9 +236,10 @@ struct PanelCommand {
   std::function<Steps()> settle;
 };
 
-// Detection, a new diameter limit, a measurement and (in Cavitra) a change of
-// organ ask before they drop unsaved shapes: Cancel keeps the shapes and the
-// control as it was, Discard goes on; with nothing unsaved nobody is asked.
+// Detection, a new diameter limit (entered, or typed and left), a
+// measurement and (in Cavitra) a change of organ ask before they drop unsaved
+// shapes: Cancel keeps the shapes and the control as it was, Discard goes on;
+// with nothing unsaved nobody is asked.
 // Detected shapes are unsaved work: Quit asks about them afterwards.
 TEST_F(UnsavedWorkTest, SidePanelCommandsAskBeforeTheyDropUnsavedShapesAndCancelKeepsTheControl) {
   const auto widget = [this](const char* id) { return widgetById(mainWindow(), id); };
@@ -253,6 +256,26 @@ TEST_F(UnsavedWorkTest, SidePanelCommandsAskBeforeTheyDropUnsavedShapesAndCancel
       entry->activate();
     });
   };
+  // The same limit typed, and the field left for a button without Enter, in
+  // the side pane shown by its toolbar button and the window that has the
+  // keyboard focus.
+  const auto leaveLimit = [this, widget](const char* id, bool minimum) {
+    return Steps{ScriptedUser::later([this, widget] {
+                   if (!widget("panedLateral")->get_visible()) clickToolNow("showPaned");
+                 }),
+                 ScriptedUser::waitFor([this, widget, id] {
+                   if (!mainWindow().is_active()) mainWindow().present();
+                   return widget(id)->get_mapped() && mainWindow().is_active();
+                 }),
+                 ScriptedUser::later([this, widget, id, minimum] {
+                   const Preferences* settings = controller->getPreferences();
+                   const int inForce = minimum ? settings->getMinimumDiameter() : settings->getMaximumDiameter();
+                   auto* entry = static_cast<Gtk::Entry*>(widget(id));
+                   entry->grab_focus();
+                   entry->set_text(std::to_string(inForce + 1));
+                   widget("buttonRun")->grab_focus();
+                 })};
+  };
   const auto limitShown = [this, widget](const char* id, bool minimum) {
     const Preferences* settings = controller->getPreferences();
     return static_cast<Gtk::Entry*>(widget(id))->get_text() + " in force " +
@@ -266,6 +289,8 @@ TEST_F(UnsavedWorkTest, SidePanelCommandsAskBeforeTheyDropUnsavedShapesAndCancel
        [=] { return limitShown("entryMinDim", true); }, emptied, nothing},
       {"maximum diameter entered", false, [=] { return Steps{enterLimit("entryMaxDim", false)}; },
        [=] { return limitShown("entryMaxDim", false); }, emptied, nothing},
+      {"minimum diameter typed and left", false, [=] { return leaveLimit("entryMinDim", true); },
+       [=] { return limitShown("entryMinDim", true); }, emptied, nothing},
       {"minimum diameter measured", false, [=] { return Steps{clickLater("MinDiameter")}; },
        [=] { return std::string(active("MinDiameter") ? "measuring" : "off"); }, emptied,
        // Switched off again: no line is drawn.

@@ -11,6 +11,10 @@
 namespace {
 // What the calibration entry shows while calibration is off.
 const char* const calibrationOffText = "1,0";
+
+std::string factorText(bool active, double factor) {
+  return active ? NumberText::formatReal(factor) : calibrationOffText;
+}
 }  // namespace
 
 Panel::Panel(Actions* actions, Gtk::Paned* paned, Gtk::Paned* panedbottom, Glib::RefPtr<Gtk::Builder> refBuilder,
@@ -32,10 +36,12 @@ Panel::Panel(Actions* actions, Gtk::Paned* paned, Gtk::Paned* panedbottom, Glib:
   entryCalibration->set_editable(true);
   boxCalibration->signal_clicked().connect([this] { onCheckboxChanged(); });
   boxCalibration->signal_toggled().connect([this] { onCheckboxToggled(); });
-  entryCalibration->signal_activate().connect([this] { onEntryCalibrationChanged(); });
+  takeOnEnterOrLeave(entryCalibration, [this] { onEntryCalibrationChanged(); }, [this] { return calibrationText(); });
 }
 
-Panel::~Panel() = default;
+Panel::~Panel() {
+  for (sigc::connection& connection : fieldConnections) connection.disconnect();
+}
 
 void Panel::update(int code) {
   if (code == ShapesDeleted || code == ShapeAdded) updateTable();
@@ -65,7 +71,39 @@ void Panel::showCalibrationControls(bool active, double factor) {
   // set_active emits the button's click when the state changes; the handler
   // then stores the state the controller already holds.
   if (boxCalibration->get_active() != active) boxCalibration->set_active(active);
-  entryCalibration->set_text(active ? NumberText::formatReal(factor) : calibrationOffText);
+  entryCalibration->set_text(factorText(active, factor));
+}
+
+std::string Panel::calibrationText() const { return factorText(fc->isCalibrationActive(), fc->getCalibration()); }
+
+void Panel::takeOnEnterOrLeave(Gtk::Entry* entry, const std::function<void()>& take,
+                               const std::function<std::string()>& inForceText) {
+  fieldConnections.push_back(entry->signal_activate().connect([this, take] { takeOnce(take); }));
+  // Connected after the entry's own handler, which ends any text still being
+  // composed.
+  fieldConnections.push_back(
+      entry->signal_focus_out_event().connect([this, entry, take, inForceText](GdkEventFocus*) {
+        onFieldLeft(entry, take, inForceText);
+        return false;
+      }));
+}
+
+void Panel::takeOnce(const std::function<void()>& take) {
+  if (takingTypedValue) return;
+  takingTypedValue = true;
+  take();
+  takingTypedValue = false;
+}
+
+void Panel::onFieldLeft(Gtk::Entry* entry, const std::function<void()>& take,
+                        const std::function<std::string()>& inForceText) {
+  // A window losing the focus keeps the field as its focus, to give it back
+  // when the user returns; a field no longer mapped is being hidden or
+  // destroyed. Neither is left by the user.
+  if (takingTypedValue || entry->is_focus() || !entry->get_mapped()) return;
+  if (entry->get_text() == inForceText()) return;
+  takeOnce(take);
+  entry->set_text(inForceText());
 }
 
 void Panel::onEntryCalibrationChanged() {

@@ -9,8 +9,10 @@
 #include <gtkmm/paned.h>
 #include <gtkmm/togglebutton.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BuilderWidget.h"
 #include "Observer.h"
@@ -50,9 +52,10 @@ class Panel : public Observer {
   virtual void onMinDiameterDraw() {}
   virtual void onMaxDiameterDraw() {}
   virtual void onButtonShowTablePress() {}
-  // Enter in the calibration entry: with calibration on, a finite factor
-  // above 0 is stored, anything else turns the entry red and keeps the factor
-  // in force; with calibration off the entry shows "1,0" again.
+  // Enter in the calibration entry, or the entry left with a changed text:
+  // with calibration on, a finite factor above 0 is stored, anything else
+  // turns the entry red and keeps the factor in force; with calibration off
+  // the entry shows "1,0" again.
   virtual void onEntryCalibrationChanged();
   virtual void onCheckboxToggled() {}
   // The check button clicked: calibration follows it.
@@ -90,6 +93,17 @@ class Panel : public Observer {
   void showValid(Gtk::Entry* entry, bool valid);
   // The calibration check button and entry as the settings hold them.
   void showCalibrationControls(bool active, double factor);
+  // The calibration entry's text for the controller's factor in force.
+  std::string calibrationText() const;
+  // Connects Enter in `entry` to `take`, and the user leaving the field
+  // (Tab, a click on a button or on the canvas) too, so that a value typed is
+  // in force before whatever the user does next: the toolkit takes the focus
+  // from the field before a clicked button reports its click. Leaving a field
+  // that shows the value in force (`inForceText`) takes nothing; otherwise
+  // the field shows the value in force once `take` is done, also when `take`
+  // refused the text, which the field's colour then tells as after Enter.
+  void takeOnEnterOrLeave(Gtk::Entry* entry, const std::function<void()>& take,
+                          const std::function<std::string()>& inForceText);
 
   int mindim = 200;
   int maxdim = 800;
@@ -112,7 +126,18 @@ class Panel : public Observer {
   Gtk::Label* unity = nullptr;
 
  private:
+  // Runs `take` unless a typed value is being taken already: a question or
+  // message shown meanwhile takes the focus from the window and so leaves
+  // the field again.
+  void takeOnce(const std::function<void()>& take);
+  void onFieldLeft(Gtk::Entry* entry, const std::function<void()>& take,
+                   const std::function<std::string()>& inForceText);
+
   bool allWidgetsFound = true;
+  bool takingTypedValue = false;
+  // Disconnected with the panel: the fields are left also while the window
+  // that shows them is destroyed.
+  std::vector<sigc::connection> fieldConnections;
 };
 
 #endif

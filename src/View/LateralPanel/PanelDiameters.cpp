@@ -27,8 +27,8 @@ PanelDiameters::PanelDiameters(Actions* actions, Gtk::Paned* paned, Gtk::Paned* 
   unity->set_text("pixels");
   entrymin->set_text(NumberText::formatInt(mindim));
   entrymax->set_text(NumberText::formatInt(maxdim));
-  entrymin->signal_activate().connect([this] { onMinDiameterChanged(); });
-  entrymax->signal_activate().connect([this] { onMaxDiameterChanged(); });
+  takeOnEnterOrLeave(entrymin, [this] { onMinDiameterChanged(); }, [this] { return lengthText(mindim); });
+  takeOnEnterOrLeave(entrymax, [this] { onMaxDiameterChanged(); }, [this] { return lengthText(maxdim); });
   buttonMinDim->signal_clicked().connect([this] { onMinDiameterDraw(); });
   buttonMaxDim->signal_clicked().connect([this] { onMaxDiameterDraw(); });
   scrollImage->setMinimumRegionSize(mindim);

@@ -24,8 +24,9 @@ class PanelDiameters : public Panel {
   void update(int code) override;
   // Shows the settings' limits and calibration, then refreshes the table.
   void updateText() override;
-  // Enter in a diameter field: a whole number of pixels with
-  // 3 <= minimum <= maximum - 3 is stored; anything else turns the field red.
+  // Enter in a diameter field, or the field left with a changed text: a
+  // whole number of pixels with 3 <= minimum <= maximum - 3 is stored;
+  // anything else turns the field red.
   void onMinDiameterChanged() override;
   void onMaxDiameterChanged() override;
   // A measuring toggle clicked: closes the table and, when it is now on,

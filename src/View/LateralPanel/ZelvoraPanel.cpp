@@ -78,7 +78,8 @@ ZelvoraPanel::ZelvoraPanel(Actions* actions, Gtk::Paned* paned, Gtk::Paned* pane
   connect(sn, &ZelvoraPanel::onButtonSinNucleoPress);
   connect(buttonRunSmaller, &ZelvoraPanel::onButtonRunSmallerPress);
   connect(buttonUndo, &ZelvoraPanel::onButtonUndoSmallerCellsPress);
-  entryminsmaller->signal_activate().connect([this] { onMinDiameterSmallerChanged(); });
+  takeOnEnterOrLeave(entryminsmaller, [this] { onMinDiameterSmallerChanged(); },
+                     [this] { return lengthText(dimsmaller); });
 
   fillOtherClasses(preferences->getClassNamesPreferences());
   scrollImage->subscribe(this);
@@ -122,7 +123,11 @@ void ZelvoraPanel::onButtonRunClassifierPress() {
   actions->classify(mindim, maxdim);
 }
 
-void ZelvoraPanel::onButtonOkCalibrationPress() { onEntryCalibrationChanged(); }
+// Pressing OK leaves the entry first, which takes the factor typed; a factor
+// refused there stays shown as refused.
+void ZelvoraPanel::onButtonOkCalibrationPress() {
+  if (entryCalibration->get_text() != calibrationText()) onEntryCalibrationChanged();
+}
 
 // ---------------------------------------------------------------- classes, marks, hiding, selection
 
