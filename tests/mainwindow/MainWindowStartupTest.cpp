@@ -16,6 +16,7 @@
 #include "EventPump.h"
 #include "FileText.h"
 #include "FolderLock.h"
+#include "MessageRecorder.h"
 #include "NotifyCode.h"
 #include "ScrollImage.h"
 #include "TemporaryHome.h"
@@ -219,22 +220,12 @@ TEST_F(MainWindowStartupTest, MissingInterfaceWidgetEndsWithAnError) {
 // main window's interface file.
 TEST_F(MainWindowStartupTest, MissingInterfaceFileIsNamedInAMessageAndEndsWithAnError) {
   fs::remove(temp.work() / "Glade" / "interfaz.glade");
-  std::string message;
-  DialogAnswerer answerer(
-      [&message] {
-        auto* dialog = DialogAnswerer::visible<Gtk::MessageDialog>();
-        if (dialog == nullptr) return true;
-        message = dialog->property_secondary_text().get_value();
-        dialog->response(Gtk::RESPONSE_OK);
-        return false;
-      },
-      [] {
-        if (auto* dialog = DialogAnswerer::visible<Gtk::Dialog>()) dialog->response(Gtk::RESPONSE_DELETE_EVENT);
-      });
+  MessageRecorder recorder;
   ControllerFachade controller;
   char name[] = "lumora";
   char* argv[] = {name, nullptr};
   EXPECT_NE(controller.showMainWindow(1, argv), 0);
+  const std::string message = recorder.messages().empty() ? "" : recorder.messages().front();
   const fs::path programFolder = fs::read_symlink("/proc/self/exe").parent_path();
   for (const fs::path& folder : {temp.work(), programFolder})
     EXPECT_NE(message.find("as " + (folder / "Glade" / "interfaz.glade").string()), std::string::npos) << message;
