@@ -35,7 +35,7 @@ std::string ControllerFachade::enterRunFolder() {
   const std::filesystem::path start = std::filesystem::current_path(unknownStart);
   std::error_code unknownExecutable;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", unknownExecutable);
-  const RunFolder run(start, executable, View::ViewFachade::mainWindowFile);
+  const RunFolder run(start, executable, View::ViewFachade::startInterfaceFiles());
   if (!run.found()) return run.missingFileMessage();
   if (run.folder() == start) return "";
   std::error_code refused;

@@ -33,9 +33,10 @@ class ControllerFachade {
 
   // Runs the main window until it closes; returns the application's status.
   // The program works in its run folder (RunFolder): the working folder when
-  // it is one, else the folder of the program's executable. Where neither
-  // holds the program's files, a message window says which file is missing
-  // and where it was looked for, and the status is 1.
+  // it holds every interface file the program reads at start, else the
+  // folder of the program's executable. Where neither holds them all, or one
+  // cannot be used, a message window names the file and where it was looked
+  // for, and the status is 1.
   int showMainWindow(int argc, char** argv);
 
   // Finds, creates or fills the settings folder and reads its preferences.

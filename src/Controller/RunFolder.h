@@ -10,27 +10,32 @@
 // folder when it holds them, else the folder of the program's executable, so
 // that a program started by its full path or through a link from any folder
 // (a desktop launcher starts it in the home folder) finds its own files. A
-// folder holds them when it holds the required file, given by a path relative
-// to it.
+// folder holds them when it holds every one of the required files, given by
+// paths relative to it: a folder that holds only the files the programs
+// share is another program's run folder.
 class RunFolder {
  public:
   // `workingFolder` and `executable` are absolute; an empty one (the system
   // could not tell it) is not looked in.
-  RunFolder(const std::filesystem::path& workingFolder, const std::filesystem::path& executable, std::string file);
+  RunFolder(const std::filesystem::path& workingFolder, const std::filesystem::path& executable,
+            std::vector<std::string> files);
 
   bool found() const { return !chosen.empty(); }
   // The folder that holds the files; empty when none does.
   const std::filesystem::path& folder() const { return chosen; }
-  // Names the required file and every place it was looked for, by full path.
+  // Names the required files that some place lacks, and for every place
+  // looked in, the full paths of those it lacks.
   std::string missingFileMessage() const;
 
  private:
   struct Place {
     const char* name;
     std::filesystem::path folder;
+    // The required files it lacks.
+    std::vector<std::string> lacked;
   };
 
-  std::string requiredFile;
+  std::vector<std::string> requiredFiles;
   std::vector<Place> looked;
   std::filesystem::path chosen;
 };

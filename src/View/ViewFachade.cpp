@@ -53,12 +53,19 @@ void ViewFachade::createApplication(int argc, char** argv) {
                                          Gio::APPLICATION_NON_UNIQUE);
 }
 
+std::vector<std::string> ViewFachade::startInterfaceFiles() {
+  std::vector<std::string> files = {mainWindowFile};
+  const ViewProfile& profile = ViewProfile::current();
+  if (profile.makePanel) files.push_back(profile.sidePanelFile);
+  return files;
+}
+
 int ViewFachade::startWindow(int argc, char** argv) {
   createApplication(argc, argv);
-  if (!loadGlade()) return 1;
+  if (!loadGlade()) return tellStartRefused(startFault);
   errorReport = std::make_unique<CommandErrorReport>(window1);
   startScrollImage();
-  if (!startLateralPanel()) return 1;
+  if (!startLateralPanel()) return tellStartRefused(startFault);
   fc->loadPreferences(preferences->getAlgorithm());
   actions->loadClassifier("ViewFachada");
   return application->run(*window1);
@@ -66,18 +73,23 @@ int ViewFachade::startWindow(int argc, char** argv) {
 
 int ViewFachade::refuseStart(int argc, char** argv, const std::string& reason) {
   createApplication(argc, argv);
+  return tellStartRefused(reason);
+}
+
+int ViewFachade::tellStartRefused(const std::string& reason) {
   std::cerr << "The program cannot start: " << reason << std::endl;
   runMessageBox(nullptr, "The program cannot start", reason, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK);
   return 1;
 }
 
 bool ViewFachade::loadGlade() {
-  refBuilder2 = loadInterfaceFile(mainWindowFile);
+  std::string failure;
+  refBuilder2 = loadInterfaceFile(mainWindowFile, &failure);
   // Every missing widget is named before start-up gives up.
-  bool found = true;
+  std::vector<std::string> missing;
   const auto lookUp = [&](const char* id, auto*& widget) {
     widget = findBuilderWidget<std::remove_pointer_t<std::decay_t<decltype(widget)>>>(refBuilder2, id);
-    found = found && widget != nullptr;
+    if (widget == nullptr) missing.emplace_back(id);
   };
   lookUp("viewportPaned", viewportPaned);
   lookUp("viewportpaned2", viewportPaned2);
@@ -89,7 +101,9 @@ bool ViewFachade::loadGlade() {
   lookUp("menu", menu);
   lookUp("vBoxPaned", vBoxPaned);
   lookUp("statusbar", statusBar);
-  return found;
+  if (missing.empty()) return true;
+  startFault = interfaceFileFault(mainWindowFile, failure, missing);
+  return false;
 }
 
 void ViewFachade::startScrollImage() {
@@ -123,12 +137,19 @@ bool ViewFachade::startLateralPanel() {
   panedMini->show();
   actions = profile.makeActions(scrollImage, fc, panedLateral, paned1);
   if (profile.makePanel) {
-    refBuilderPanedLateral = loadInterfaceFile(profile.sidePanelFile);
+    std::string failure;
+    refBuilderPanedLateral = loadInterfaceFile(profile.sidePanelFile, &failure);
     paned = findBuilderWidget<Gtk::Paned>(refBuilderPanedLateral, profile.sidePanelRoot.c_str());
-    if (paned == nullptr) return false;
+    if (paned == nullptr) {
+      startFault = interfaceFileFault(profile.sidePanelFile, failure, {profile.sidePanelRoot});
+      return false;
+    }
     viewportPaned2->add(*paned);
     panel = profile.makePanel(actions, paned, paned1, refBuilderPanedLateral, fc);
-    if (!panel->hasAllWidgets()) return false;
+    if (!panel->hasAllWidgets()) {
+      startFault = interfaceFileFault(profile.sidePanelFile, "", panel->missingWidgets());
+      return false;
+    }
   }
   actions->setStatusBar(statusBar);
   toolbar = new ToolbarHorizontal(refBuilder2, actions,

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class ControllerFachade;
 class Preferences;
@@ -40,12 +41,16 @@ class ViewFachade {
   // The main window's interface file, relative to the run folder: the file
   // every run folder holds.
   static constexpr const char* mainWindowFile = "Glade/interfaz.glade";
+  // The interface files the program in force reads at start, relative to
+  // the run folder: the main window's and its view profile's side panel's.
+  static std::vector<std::string> startInterfaceFiles();
 
   // Creates the application from the command line, builds the main window,
   // has the controller load the settings folder and runs the main loop, in
   // which an exception that a command lets out is reported in a message.
-  // Returns the application's exit status; 1 when an interface file lacks
-  // a widget the window or the side panel needs.
+  // Returns the application's exit status; 1, once a message window naming
+  // the file is answered, when an interface file cannot be read or lacks a
+  // widget the window or the side panel needs.
   int startWindow(int argc, char** argv);
   // Starts the toolkit only to say that the program cannot start and
   // `reason`, in a message window and on standard error; returns 1 once the
@@ -53,8 +58,9 @@ class ViewFachade {
   int refuseStart(int argc, char** argv, const std::string& reason);
 
   // The three start-up stages, in the order startWindow runs them.
-  // loadGlade and startLateralPanel return false when a widget is missing
-  // from their interface file.
+  // loadGlade and startLateralPanel return false when their interface file
+  // cannot be read or a widget is missing from it, and leave what the user
+  // is told in startFault.
   bool loadGlade();
   void startScrollImage();
   // Puts the program's use cases, side panel and toolbar into the window,
@@ -89,6 +95,9 @@ class ViewFachade {
   void tellOnceWindowIsUp(const std::string& message);
   // The program's GTK application, with its fixed id and non-unique.
   void createApplication(int argc, char** argv);
+  // Says, once the application exists, that the program cannot start and
+  // `reason`; returns the status 1.
+  int tellStartRefused(const std::string& reason);
 
   ControllerFachade* fc;
   Preferences* preferences = nullptr;
@@ -97,6 +106,8 @@ class ViewFachade {
   Panel* panel = nullptr;
   Glib::RefPtr<Gtk::Application> application;
   std::unique_ptr<CommandErrorReport> errorReport;
+  // Why an interface file stopped start-up.
+  std::string startFault;
   // The wait for the main window to come up, then for the main loop to tell
   // a message over it.
   sigc::connection windowShown;

@@ -204,16 +204,20 @@ TEST_F(MainWindowStartupTest, ToolbarSwitchesToolsAndTheSidePane) {
   });
 }
 
-TEST_F(MainWindowStartupTest, MissingInterfaceWidgetEndsWithAnError) {
+TEST_F(MainWindowStartupTest, MissingInterfaceWidgetIsNamedInAMessageAndEndsWithAnError) {
   const fs::path file = temp.work() / "Glade" / "interfaz.glade";
   std::string content = readFileText(file);
   const std::string id = "id=\"window1\"";
   content.replace(content.find(id), id.size(), "id=\"otherName\"");
   writeFileText(file, content);
+  MessageRecorder recorder;
   ControllerFachade controller;
   char name[] = "lumora";
   char* argv[] = {name, nullptr};
   EXPECT_NE(controller.showMainWindow(1, argv), 0);
+  ASSERT_EQ(recorder.messages().size(), 1u);
+  EXPECT_EQ(recorder.messages().front(),
+            "The interface file " + file.string() + " lacks widgets the window needs, with the ids \"window1\".");
 }
 
 // Neither the working folder nor the folder of the test program holds the
@@ -228,7 +232,7 @@ TEST_F(MainWindowStartupTest, MissingInterfaceFileIsNamedInAMessageAndEndsWithAn
   const std::string message = recorder.messages().empty() ? "" : recorder.messages().front();
   const fs::path programFolder = fs::read_symlink("/proc/self/exe").parent_path();
   for (const fs::path& folder : {temp.work(), programFolder})
-    EXPECT_NE(message.find("as " + (folder / "Glade" / "interfaz.glade").string()), std::string::npos) << message;
+    EXPECT_NE(message.find((folder / "Glade" / "interfaz.glade").string()), std::string::npos) << message;
 }
 
 TEST_F(MainWindowStartupTest, AnArgumentItCannotHandleEndsWithAFailureStatus) {
@@ -285,21 +289,51 @@ TEST_F(MainWindowStartupTest, SidePaneOpensAtThePanelsWidthAndMeasuresWithAToolb
   });
 }
 
+// A side-panel file the program cannot start with, each time told in one
+// message that names the file by its full path and what is wrong with it.
 TEST_F(MainWindowStartupTest, SidePanelFileMissingOrLackingAnIdEndsWithAnError) {
   const fs::path file = temp.work() / "Glade" / "panedZelvora.glade";
-  std::string content = readFileText(file);
-  const std::string id = "id=\"comboothercategories\"";
-  content.replace(content.find(id), id.size(), "id=\"otherName\"");
-  writeFileText(file, content);
+  const std::string shipped = readFileText(file);
+  const auto renamed = [&shipped](const std::string& id) {
+    std::string content = shipped;
+    const std::string attribute = "id=\"" + id + "\"";
+    content.replace(content.find(attribute), attribute.size(), "id=\"otherName\"");
+    return content;
+  };
+  const std::string named = "The interface file " + file.string();
+  const struct {
+    const char* obstacle;
+    std::string content;
+    std::string message;
+  } cases[] = {
+      {"a widget of the panel renamed", renamed("comboothercategories"),
+       named + " lacks widgets the window needs, with the ids \"comboothercategories\"."},
+      {"the panel's top widget renamed", renamed("panedLateralZelvora"),
+       named + " lacks widgets the window needs, with the ids \"panedLateralZelvora\"."},
+      {"no interface file", "not an interface file", named + " cannot be read: "},
+  };
   char name[] = "lumora";
   char* argv[] = {name, nullptr};
-  {
+  for (const auto& row : cases) {
+    writeFileText(file, row.content);
+    MessageRecorder recorder;
     ControllerFachade controller;
-    EXPECT_NE(controller.showMainWindow(1, argv), 0);
+    EXPECT_NE(controller.showMainWindow(1, argv), 0) << row.obstacle;
+    ASSERT_EQ(recorder.messages().size(), 1u) << row.obstacle;
+    EXPECT_EQ(recorder.messages().front().rfind(row.message, 0), 0u)
+        << row.obstacle << ": " << recorder.messages().front();
   }
+  // Without the file the working folder is no run folder, nor is the test
+  // program's folder.
   fs::remove(file);
+  MessageRecorder recorder;
   ControllerFachade controller;
   EXPECT_NE(controller.showMainWindow(1, argv), 0);
+  ASSERT_EQ(recorder.messages().size(), 1u);
+  const std::string message = recorder.messages().front();
+  EXPECT_EQ(message.rfind("The program's files Glade/interfaz.glade and Glade/panedZelvora.glade were not", 0), 0u)
+      << message;
+  EXPECT_NE(message.find("the working folder lacks " + file.string() + ","), std::string::npos) << message;
 }
 
 TEST_F(MainWindowStartupTest, ScreenshotOfTheRunningProgramWithShapes) {

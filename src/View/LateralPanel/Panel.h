@@ -71,7 +71,9 @@ class Panel : public Observer {
   virtual void resetPreferences();
 
   // False when the interface file lacked a widget the panel needs.
-  bool hasAllWidgets() const { return allWidgetsFound; }
+  bool hasAllWidgets() const { return missingIds.empty(); }
+  // The ids of the widgets the interface file lacked, in lookup order.
+  const std::vector<std::string>& missingWidgets() const { return missingIds; }
 
   // A number typed by the user: a decimal point or comma, whatever the
   // locale; the longest number at the start of the text, 0 when there is
@@ -86,7 +88,7 @@ class Panel : public Observer {
   template <class Widget>
   void lookUp(Widget*& widget, const char* id) {
     widget = findBuilderWidget<Widget>(refBuilder, id);
-    if (widget == nullptr) allWidgetsFound = false;
+    if (widget == nullptr) missingIds.emplace_back(id);
   }
   // Text colour of an entry: `color` for accepted input, `color_error` for
   // refused input.
@@ -133,7 +135,7 @@ class Panel : public Observer {
   void onFieldLeft(Gtk::Entry* entry, const std::function<void()>& take,
                    const std::function<std::string()>& inForceText);
 
-  bool allWidgetsFound = true;
+  std::vector<std::string> missingIds;
   bool takingTypedValue = false;
   // Disconnected with the panel: the fields are left also while the window
   // that shows them is destroyed.
