@@ -459,7 +459,7 @@ void ActionsZelvora::saveCSVSample(PreferencesSample* pref) {
   if (!file.commit(text.str()))
     showMessage("The results could not be written to " + filename + ".");
   else if (!unread.empty())
-    showMessage(unread.message(filename));
+    showMessage(unread.message(filename, std::cout));
 }
 
 // ---------------------------------------------------------------- about
