@@ -763,8 +763,10 @@ TEST_F(ActionsZelvoraTrainingTest, APictureThatIsAPipeIsLeftOutAtOnceWithAMessag
   actions->trainClassifier(pictures, folder.string(), folder.string(), 0);
   const Texts messages = recorder.take();
   ASSERT_GE(messages.size(), 2u);
-  EXPECT_EQ(messages[1],
-            PictureFileCheck::notRegularMessage(pictures.front()) + " It is left out of the training.");
+  // Named, with the read's refusal, in the list of pictures left out that
+  // ends the training.
+  const std::string refusal = PictureFileCheck::notRegularMessage(pictures.front());
+  EXPECT_EQ(messages.back(), "This picture was left out of the training:\n" + pictures.front() + ": " + refusal);
   EXPECT_EQ(pipe.readersLetGo(), 0);
 }
 
@@ -802,6 +804,97 @@ TEST_F(ActionsZelvoraTrainingTest, TooFewCellsAreReportedAndNothingIsCalledLoade
   EXPECT_EQ(messages.back(),
             "The classifier to discriminate stage can not be trained due to there is less than 8 cells of each stage");
   for (const std::string& message : messages) EXPECT_EQ(message.find("has been loaded"), std::string::npos);
+}
+
+// A training that stops before it trains, here for want of a species, still
+// names the pictures it left out.
+TEST_F(ActionsZelvoraTrainingTest, ATrainingThatStopsEarlyStillNamesThePicturesItLeftOut) {
+  const std::vector<std::string> pictures = paintPictures(2);
+  fs::remove(folder / "section1.xml");
+  preferences()->setProblemActive(-1);
+  MessageRecorder recorder;
+  actions->trainClassifier(pictures, folder.string(), folder.string(), -1);
+  EXPECT_EQ(recorder.take(), (Texts{kTrainingWarning, "There is no species defined in Lumora.",
+                                    "This picture was left out of the training:\n" + pictures[1] +
+                                        ": its annotation file " + (folder / "section1.xml").string() +
+                                        " does not exist."}));
+}
+
+// Run on a screen 768 pixels high: a message naming hundreds of files with
+// long paths shows with its OK button on the screen, for the sample CSV's
+// files and for a training's pictures.
+class ActionsZelvoraSmallScreenTest : public ActionsZelvoraTest {
+ protected:
+  // What a message box showed once it was on the screen, in screen pixels.
+  struct Shown {
+    std::string text;
+    int top = 0;
+    int bottom = 0;
+    int okBottom = 0;
+  };
+
+  // Runs `operation`, answering each message box once it is mapped.
+  std::vector<Shown> boxesOf(const std::function<void()>& operation) {
+    std::vector<Shown> shown;
+    DialogAnswerer answerer(
+        [&] {
+          auto* box = DialogAnswerer::visible<Gtk::MessageDialog>();
+          if (box == nullptr || !box->get_mapped()) return true;
+          Gtk::Widget* ok = box->get_widget_for_response(Gtk::RESPONSE_OK);
+          int x = 0, y = 0, okX = 0, okY = 0;
+          box->get_window()->get_origin(x, y);
+          EXPECT_TRUE(ok->translate_coordinates(*box, 0, 0, okX, okY));
+          shown.push_back({box->property_secondary_text().get_value(), y, y + box->get_allocated_height(),
+                           y + okY + ok->get_allocated_height()});
+          box->response(Gtk::RESPONSE_OK);
+          return true;
+        },
+        [] {});
+    operation();
+    return shown;
+  }
+
+  // 300 paths of over 300 characters, each ending in `stem`, its number and
+  // `extension`.
+  std::vector<std::string> longPaths(const std::string& stem, const std::string& extension) const {
+    fs::path deep = temp.work() / "a folder with a rather long name";
+    for (int i = 0; i < 7; ++i) deep /= "nested-folder-of-the-sections-of-" + std::to_string(2020 + i);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 300; ++i) paths.push_back((deep / (stem + std::to_string(i) + extension)).string());
+    return paths;
+  }
+
+  static void expectOnScreen(const std::vector<Shown>& shown) {
+    const int screenHeight = Gdk::Screen::get_default()->get_height();
+    ASSERT_EQ(screenHeight, 768) << "to be run on a screen 768 pixels high";
+    for (const Shown& box : shown) {
+      SCOPED_TRACE(box.text.substr(0, 200));
+      EXPECT_GE(box.top, 0);
+      EXPECT_LE(box.bottom, screenHeight);
+      EXPECT_LE(box.okBottom, screenHeight);
+    }
+  }
+};
+
+TEST_F(ActionsZelvoraSmallScreenTest, MessagesNamingHundredsOfFilesFitTheScreen) {
+  PreferencesSample* sample = controller->getModel()->getPreferencesSample();
+  const fs::path csv = temp.work() / "sample.csv";
+  sample->setCSVFile(csv.string());
+  std::vector<std::string> files = longPaths("section-", ".xml");
+  sample->setImagesFiles(files);
+  const std::vector<Shown> exported = boxesOf([&] { actions->saveCSVSample(sample); });
+  ASSERT_EQ(exported.size(), 1u);
+  expectOnScreen(exported);
+  EXPECT_NE(exported[0].text.find("and 295 more; the whole list is on standard output."), std::string::npos)
+      << exported[0].text;
+
+  const std::vector<std::string> pictures = longPaths("picture-", ".png");
+  const std::vector<Shown> trained = boxesOf([&] {
+    actions->trainClassifier(pictures, (temp.work() / "xml").string(), (temp.work() / "img").string(), 0);
+  });
+  ASSERT_FALSE(trained.empty());
+  expectOnScreen(trained);
+  EXPECT_EQ(trained.back().text.rfind("300 pictures were left out of the training:", 0), 0u) << trained.back().text;
 }
 
 TEST_F(ActionsZelvoraTrainingTest, AnEmptyListOnlyWarns) {

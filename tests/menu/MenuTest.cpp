@@ -297,6 +297,105 @@ TEST_F(MenuTest, TrainingDialogTrainsTheChosenSpeciesAndItsClassifiersClassifyAt
   for (int clase : classes) EXPECT_GE(clase, 1);
 }
 
+// Pictures whose annotation file is cut short or missing are left out of the
+// training, which goes on with the others and ends by naming each with why:
+// the reader's reason for a file it cannot read. Where a class is then too
+// small, its message counts them among the causes.
+TEST_F(MenuTest, TrainingDialogNamesThePicturesItLeavesOutAndWhy) {
+  const fs::path folder = temp.home() / "training";
+  fs::create_directories(folder);
+  defaultspecies::AnnotatedTrainingSet set(folder.string(), 10, 800);
+  defaultspecies::OocytePainter painter(77);
+  std::vector<std::string> pictures;
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_TRUE(set.add(painter.paint(), "section" + std::to_string(i)));
+    pictures.push_back((folder / ("section" + std::to_string(i) + ".png")).string());
+  }
+  const auto annotation = [&](int i) { return folder / ("section" + std::to_string(i) + ".xml"); };
+  // Cuts the annotation file of section `i` in half; answers the reader's
+  // reason to refuse it.
+  std::vector<std::string> refusals(7);
+  const auto cut = [&](int i) {
+    const std::string whole = readFileText(annotation(i));
+    writeFileText(annotation(i), whole.substr(0, whole.size() / 2));
+    Model::ModelFachade reader;
+    for (baseShape* shape : reader.readPolygonsXML(annotation(i).string())) delete shape;
+    refusals[i] = reader.readRefusalXML();
+    EXPECT_FALSE(refusals[i].empty());
+  };
+  // The line of section `i`, whose annotation file was cut: the start of the
+  // reader's reason at least, a reason too long for the message cut short.
+  const auto expectCut = [&](const std::string& line, int i) {
+    const std::string named = pictures[i] + ": its annotation file " + annotation(i).string() + " cannot be read: ";
+    ASSERT_EQ(line.rfind(named, 0), 0u) << line;
+    std::string told = line.substr(named.size());
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const bool cutShort = told.size() >= ellipsis.size() &&
+                          told.compare(told.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+    // Without the ellipsis or the full stop.
+    told.resize(told.size() - (cutShort ? ellipsis.size() : 1));
+    EXPECT_GE(told.size(), std::string("Document not well-formed").size()) << line;
+    EXPECT_EQ(refusals[i].rfind(told, 0), 0u) << line;
+  };
+  cut(0);
+  std::string speciesName;
+  const auto train = [&] {
+    return std::vector<Step>{
+        choose("trainClassifier"),
+        ScriptedUser::waitFor([] { return visibleWindowById("TrainClassifier") != nullptr; }),
+        look([&] {
+          findById<Gtk::ComboBoxText>(*visibleWindowById("TrainClassifier"), "ComboBoxTextSelectSpecies")
+              ->set_active_text(speciesName);
+        }),
+        ScriptedUser::click("TrainClassifier", "selectImagesButton"),
+        ScriptedUser::answerChooser("Please choose image files", pictures),
+        ScriptedUser::click("TrainClassifier", "OkButton"),
+        ScriptedUser::waitFor([] { return visibleWindowById("TrainClassifier") == nullptr; })};
+  };
+  std::vector<Step> steps{look([&] {
+    Model::ModelFachade* model = controller->getModel();
+    model->set_image_folder(folder.string());
+    model->set_xml_folder(folder.string());
+    speciesName = model->getPreferences()->getProblemNames().at(0);
+  })};
+  for (const Step& step : train()) steps.push_back(step);
+  // Two more cut, and one missing.
+  steps.push_back(look([&] {
+    cut(1);
+    cut(2);
+    fs::remove(annotation(3));
+  }));
+  for (const Step& step : train()) steps.push_back(step);
+  steps.push_back(choose("exit"));
+  run(steps);
+
+  // The first training used the six others, and named the one left out
+  // last, after the training's own messages.
+  const auto loaded = std::find(messages.begin(), messages.end(), "Configuration of classifier has been loaded");
+  ASSERT_NE(loaded, messages.end());
+  ASSERT_NE(loaded + 1, messages.end());
+  const std::vector<std::string> first = linesOf(loaded[1] + "\n");
+  ASSERT_EQ(first.size(), 3u) << loaded[1];
+  EXPECT_EQ(first[0], "This picture was left out of the training:");
+  expectCut(first[1], 0);
+  EXPECT_EQ(first[2], "The whole list is on standard output.");
+
+  // The second left out four: the stage classifier's message counts them
+  // among its causes.
+  const std::vector<std::string> second(loaded + 2, messages.end());
+  ASSERT_FALSE(second.empty());
+  const std::vector<std::string> list = linesOf(second.back() + "\n");
+  ASSERT_EQ(list.size(), 6u) << second.back();
+  EXPECT_EQ(list[0], "4 pictures were left out of the training:");
+  for (int i = 0; i < 3; ++i) expectCut(list[1 + i], i);
+  EXPECT_EQ(list[4], pictures[3] + ": its annotation file " + annotation(3).string() + " does not exist.");
+  EXPECT_NE(std::find(second.begin(), second.end(),
+                      "The classifier to discriminate stage can not be trained due to there is less than 8 cells of "
+                      "each stage. The pictures left out of the training, named at its end, count among the causes."),
+            second.end());
+  EXPECT_EQ(std::find(second.begin(), second.end(), "Configuration of classifier has been loaded"), second.end());
+}
+
 // The files chosen for a sample CSV stay out of a training: with nothing
 // chosen in its own lists, the training dialog trains nothing and says so.
 TEST_F(MenuTest, TrainingDialogTrainsNothingOfWhatTheBatchDialogChose) {

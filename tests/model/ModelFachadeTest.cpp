@@ -110,7 +110,11 @@ TEST_F(ModelFachadeTest, BatchReadsListEveryRefusedFileWithItsReason) {
   }
 
   std::vector<std::string> lines;
-  std::istringstream message(unread.message("/results/sample.csv"));
+  std::ostringstream wholeList;
+  const std::string told = unread.message("/results/sample.csv", wholeList);
+  // So few files with short names are shown whole.
+  EXPECT_EQ(wholeList.str(), told + "\n");
+  std::istringstream message(told);
   for (std::string line; std::getline(message, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],

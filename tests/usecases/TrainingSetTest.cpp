@@ -142,6 +142,17 @@ TEST(TrainingSetTest, TrainsWhatHasEnoughPatternsAndSaysWhatHasNot) {
     const bool nucleusAsked = !c.calls.empty() && c.calls.front().file == nucleus;
     EXPECT_EQ(outcome.nucleusTrained, nucleusAsked);
     EXPECT_EQ(outcome.stageTrained, !c.calls.empty() && c.calls.back().file == stages);
+
+    // With a picture left out, which may have held the cells missing, each
+    // class with too few says so; what trains is the same.
+    TrainingSet without = set;
+    without.leftOut().annotationMissing("/img/lost.png", "/xml/lost.xml");
+    RecordingClassifier again;
+    std::vector<std::string> expected;
+    const std::string causes = ". The pictures left out of the training, named at its end, count among the causes.";
+    for (const std::string& message : c.messages) expected.push_back(message + causes);
+    EXPECT_EQ(without.train(again, "/species/A").messages, expected);
+    EXPECT_EQ(again.calls.size(), c.calls.size());
   }
 }
 

@@ -1,9 +1,14 @@
 #include "UnreadAnnotations.h"
 
-void UnreadAnnotations::add(const std::string& file, const std::string& reason) { files.push_back({file, reason}); }
+namespace {
 
-std::string UnreadAnnotations::message(const std::string& csvFile) const {
-  std::string text = "The sample CSV " + csvFile + " was written without the annotation files that could not be read:";
-  for (const Unread& unread : files) text += "\n" + unread.file + ": " + unread.reason + ".";
-  return text;
+std::string heading(const std::string& csvFile) {
+  return "The sample CSV " + csvFile + " was written without the annotation files that could not be read:";
+}
+
+}  // namespace
+
+std::string UnreadAnnotations::message(const std::string& csvFile, std::ostream& wholeList) const {
+  wholeList << heading(csvFile) << files.whole() << std::endl;
+  return heading(FileListMessage::shortened(csvFile, FileListMessage::longestShownName)) + files.shown();
 }

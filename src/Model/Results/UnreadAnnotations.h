@@ -1,27 +1,26 @@
 #ifndef UNREADANNOTATIONS_H
 #define UNREADANNOTATIONS_H
 
+#include <ostream>
 #include <string>
-#include <vector>
+
+#include "FileListMessage.h"
 
 // The annotation files of a sample export that could not be read, each with
 // the reader's reason, in the order they were met. The export leaves them
 // out of the CSV file, so the user is told about every one of them.
 class UnreadAnnotations {
  public:
-  void add(const std::string& file, const std::string& reason);
+  void add(const std::string& file, const std::string& reason) { files.add(file, reason); }
   bool empty() const { return files.empty(); }
 
-  // Names the CSV file written and, one a line, every file left out of it
-  // with its reason.
-  std::string message(const std::string& csvFile) const;
+  // Names the CSV file written and the files left out of it with their
+  // reasons, as many as a message box shows (FileListMessage); the same
+  // with every file in full goes to `wholeList`.
+  std::string message(const std::string& csvFile, std::ostream& wholeList) const;
 
  private:
-  struct Unread {
-    std::string file;
-    std::string reason;
-  };
-  std::vector<Unread> files;
+  FileListMessage files;
 };
 
 #endif

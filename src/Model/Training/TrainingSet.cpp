@@ -118,14 +118,17 @@ TrainingSet::Outcome TrainingSet::train(OpticalClassifier& classifier, const std
   // the message names the folder trained for, and no file.
   bool failed = false;
   const auto note = [&](bool trained) { failed = failed || !trained; };
+  const auto tooFew = [&](const std::string& message) {
+    outcome.messages.push_back(leftOutPictures.empty() ? message : message + ". " + LeftOutPictures::amongTheCauses);
+  };
 
   if (nuclei[0].size() >= minimumPatterns && nuclei[1].size() >= minimumPatterns) {
     outcome.nucleusTrained = classifier.trainClassifier2(folder, nucleusFile, nuclei[0], nuclei[1], features);
     note(outcome.nucleusTrained);
   } else if (nuclei[0].size() < minimumPatterns) {
-    outcome.messages.push_back("The classifier does not train with less than 8 cells without visible nucleous");
+    tooFew("The classifier does not train with less than 8 cells without visible nucleous");
   } else {
-    outcome.messages.push_back("The classifier does not train with less than 8 cells with visible nucleous");
+    tooFew("The classifier does not train with less than 8 cells with visible nucleous");
   }
 
   const bool enough[3] = {stages[0].size() >= minimumPatterns, stages[1].size() >= minimumPatterns,
@@ -136,8 +139,8 @@ TrainingSet::Outcome TrainingSet::train(OpticalClassifier& classifier, const std
     outcome.stageTrained = classifier.trainClassifier2(folder, stageFile, stages[first - 1], stages[second - 1],
                                                        features, {first - 1, second - 1});
     note(outcome.stageTrained);
-    outcome.messages.push_back(std::string("The stage ") + missing +
-                               " has less than 8 cells. The classifier is trained with only two stages");
+    tooFew(std::string("The stage ") + missing +
+           " has less than 8 cells. The classifier is trained with only two stages");
   };
   if (enough[0] && enough[1] && enough[2]) {
     outcome.stageTrained =
@@ -150,8 +153,7 @@ TrainingSet::Outcome TrainingSet::train(OpticalClassifier& classifier, const std
   } else if (enough[2] && enough[1]) {
     trainTwo(3, 2, "alveoli cortical");
   } else {
-    outcome.messages.push_back(
-        "The classifier to discriminate stage can not be trained due to there is less than 8 cells of each stage");
+    tooFew("The classifier to discriminate stage can not be trained due to there is less than 8 cells of each stage");
   }
   if (failed) {
     outcome.messages.push_back("The classifiers could not be trained into " + folder);

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "LeftOutPictures.h"
+
 class OpticalClassifier;
 class baseShape;
 class regionDetectorEdgesZelvora;
 
 // The patterns a species' classifiers are trained on: the colour-texture
 // features of hand-checked regions, by stage (1 alveoli cortical,
-// 2 vitelline, 3 hydrated) and by nucleus (visible or not).
+// 2 vitelline, 3 hydrated) and by nucleus (visible or not), and the pictures
+// chosen that gave none because they could not be used.
 class TrainingSet {
  public:
   using Patterns = std::vector<std::vector<float>>;
@@ -37,6 +40,9 @@ class TrainingSet {
 
   const Patterns& stage(int s) const { return stages.at(s - 1); }
   const Patterns& nucleus(bool visible) const { return nuclei[visible ? 1 : 0]; }
+  LeftOutPictures& leftOut() { return leftOutPictures; }
+  const LeftOutPictures& leftOut() const { return leftOutPictures; }
+
   // "Total patterns:  cn: <with> sn: <without> ac: .. vit: .. hid: .."
   std::string countsLine() const;
 
@@ -51,12 +57,14 @@ class TrainingSet {
   // follows a replacement that left an old file beside the new ones or that
   // the disk did not confirm, and a message before it says when a record of
   // a replacement in the folder that could not be used was discarded instead
-  // of followed.
+  // of followed. A message of a class with too few patterns says, when
+  // pictures were left out, that they count among the causes.
   Outcome train(OpticalClassifier& classifier, const std::string& folder) const;
 
  private:
   std::array<Patterns, 3> stages;
   std::array<Patterns, 2> nuclei;
+  LeftOutPictures leftOutPictures;
 };
 
 #endif

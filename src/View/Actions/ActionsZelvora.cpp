@@ -271,26 +271,38 @@ void ActionsZelvora::setProblem(int p) {
 void ActionsZelvora::gatherTrainingSet(const std::vector<std::string>& imagefiles, const std::string& dirXml,
                                        const std::string& dirImg, TrainingSet& set) {
   const DirTools dirs;
+  LeftOutPictures& leftOut = set.leftOut();
   for (std::size_t i = 0; i < imagefiles.size(); ++i) {
-    const std::string xmlfile = AnnotationPath::mirrored(dirXml, dirImg, imagefiles[i]);
+    const std::string& picture = imagefiles[i];
+    const std::string xmlfile = AnnotationPath::mirrored(dirXml, dirImg, picture);
     std::cout << "i= " << i << " xmlfile= " << xmlfile << std::endl;
-    if (!dirs.existFile(xmlfile)) continue;
-    const std::vector<baseShape*> shapes = model->readPolygonsXML(xmlfile);
+    if (!dirs.existFile(xmlfile)) {
+      leftOut.annotationMissing(picture, xmlfile);
+      continue;
+    }
+    bool readable = false;
+    const std::vector<baseShape*> shapes = model->readPolygonsXML(xmlfile, readable);
     const std::vector<std::unique_ptr<baseShape>> owned(shapes.begin(), shapes.end());
+    if (!readable) {
+      leftOut.annotationUnreadable(picture, xmlfile, model->readRefusalXML());
+      continue;
+    }
     // Whether or not it can be read, the detector no longer holds the open
     // picture.
     detectorPicture.clear();
     try {
-      myedgesdetector->setFilename(imagefiles[i]);
+      myedgesdetector->setFilename(picture);
       set.addRegions(*myedgesdetector, shapes);
     } catch (int code) {
-      std::cout << "Training: the picture " << imagefiles[i] << " cannot be read (error " << code << ")" << std::endl;
-      // A picture refused for a reason of its own (not a regular file, too
-      // large, incomplete) is named to the user, who chose it.
+      std::cout << "Training: the picture " << picture << " cannot be read (error " << code << ")" << std::endl;
       const std::string& refusal = myedgesdetector->getReadRefusal();
-      if (!refusal.empty()) showMessage(refusal + " It is left out of the training.");
+      if (refusal.empty())
+        leftOut.failed(picture, "the picture cannot be read (error " + std::to_string(code) + ")");
+      else
+        leftOut.pictureRefused(picture, refusal);
     } catch (const std::exception& error) {
-      std::cout << "Training: the picture " << imagefiles[i] << " is skipped: " << error.what() << std::endl;
+      std::cout << "Training: the picture " << picture << " is skipped: " << error.what() << std::endl;
+      leftOut.failed(picture, error.what());
     }
   }
   // Detection and classification read the picture that is open again when
@@ -334,7 +346,10 @@ void ActionsZelvora::trainClassifier(std::vector<std::string> imagefiles, std::s
   gatherTrainingSet(imagefiles, dirXml, dirImg, set);
   std::cout << set.countsLine() << std::endl;
   const std::string folder = trainingFolder();
-  if (folder.empty()) return;
+  if (folder.empty()) {
+    tellLeftOut(set.leftOut());
+    return;
+  }
 
   const TrainingSet::Outcome outcome = set.train(*myclassifier, folder);
   for (const std::string& message : outcome.messages) showMessage(message);
@@ -360,7 +375,12 @@ void ActionsZelvora::trainClassifier(std::vector<std::string> imagefiles, std::s
       classifierActive = preferences->getValidProblemActive() >= 0;
     }
   }
+  tellLeftOut(set.leftOut());
   updateLateralPanel();
+}
+
+void ActionsZelvora::tellLeftOut(const LeftOutPictures& leftOut) {
+  if (!leftOut.empty()) showMessage(leftOut.message(std::cout));
 }
 
 // ---------------------------------------------------------------- results table
@@ -459,7 +479,7 @@ void ActionsZelvora::saveCSVSample(PreferencesSample* pref) {
   if (!file.commit(text.str()))
     showMessage("The results could not be written to " + filename + ".");
   else if (!unread.empty())
-    showMessage(unread.message(filename));
+    showMessage(unread.message(filename, std::cout));
 }
 
 // ---------------------------------------------------------------- about

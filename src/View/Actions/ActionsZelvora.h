@@ -13,6 +13,7 @@
 #include "Actions.h"
 #include "OpticalClassifier.h"
 
+class LeftOutPictures;
 class OpticalClassifierZelvora;
 class TrainingSet;
 class regionDetectorEdgesZelvora;
@@ -140,10 +141,14 @@ class ActionsZelvora : public Actions {
   // `after`.
   std::string withLoadRefusal(const std::string& before, const std::string& after) const;
   std::string speciesName();
-  // Reads the annotated pictures into `set`; the detector is back on the open
-  // picture afterwards.
+  // Reads the annotated pictures into `set`, and a picture it cannot use,
+  // with why, into the set's pictures left out; the detector is back on the
+  // open picture afterwards.
   void gatherTrainingSet(const std::vector<std::string>& imagefiles, const std::string& dirXml,
                          const std::string& dirImg, TrainingSet& set);
+  // One message at the end of a training naming the pictures it left out,
+  // with the whole list on standard output; none when it used them all.
+  void tellLeftOut(const LeftOutPictures& leftOut);
   // The active species' folder, made when missing; empty, after telling the
   // user, when it cannot be.
   std::string trainingFolder();
