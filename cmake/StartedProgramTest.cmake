@@ -20,16 +20,16 @@ endfunction()
 # `script` (given the run folder, the program's name, its main window's title
 # and the hang limit of one start, twenty times the 3 s of a start in the
 # sanitizer build on a quiet machine, as in the widget suites' watchdogs, then
-# the further arguments given), on a virtual display of its own with
-# `display_options` and a session bus of its own.
+# the further arguments given), on a virtual display of its own and a session
+# bus of its own.
 # The main windows' titles, by which a script finds them.
 set(lumora_window_title "Lumora: application to stereological analysis")
 set(cavitra_window_title "Cavitra")
-function(add_started_program_script_test name script program title display_options)
+function(add_started_program_script_test name script program title)
   string(TOUPPER ${program} PROGRAM)
   math(EXPR start_hang_limit "20 * 3")
   add_test(NAME ${name}
-    COMMAND ${WITH_OWN_DISPLAY} -s "-screen 0 1600x1000x24 ${display_options}" dbus-run-session --
+    COMMAND ${WITH_OWN_DISPLAY} -s "-screen 0 1600x1000x24" dbus-run-session --
             bash ${script} ${${PROGRAM}_RUN_DIR} ${program} "${title}" ${start_hang_limit}
             ${ARGN})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "GSETTINGS_BACKEND=memory;NO_AT_BRIDGE=1")

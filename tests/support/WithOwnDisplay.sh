@@ -26,8 +26,11 @@ trap end_server EXIT
 trap 'exit 1' HUP INT TERM
 
 mkfifo "$work/display"
+# The server does not reset when its last client leaves (-noreset): a client
+# that comes during a reset is refused, as a program a test starts right
+# after ending the last one, or its first one after a query of the display.
 # shellcheck disable=SC2086 # the server's arguments are words of their own
-Xvfb -displayfd 3 -nolisten tcp $server_arguments 3> "$work/display" 2> "$work/server.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset $server_arguments 3> "$work/display" 2> "$work/server.log" &
 server=$!
 # The server writes its number once it takes connections; an end of the
 # pipe without one is a server that did not start.

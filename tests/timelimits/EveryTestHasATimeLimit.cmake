@@ -1,5 +1,6 @@
 # Lists the tests of BUILD_TREE as ctest would run them and fails naming each
-# one that has no time limit (TIMEOUT).
+# one without a time limit: no TIMEOUT, or one that is not a positive number,
+# since ctest takes a TIMEOUT of 0 as no limit at all.
 execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${BUILD_TREE}
   OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
 if(NOT listed EQUAL 0)
@@ -14,18 +15,19 @@ math(EXPR last "${count} - 1")
 foreach(index RANGE ${last})
   string(JSON name GET "${listing}" tests ${index} name)
   string(JSON property_count ERROR_VARIABLE no_properties LENGTH "${listing}" tests ${index} properties)
-  set(timed FALSE)
+  set(limit "none")
   if(NOT no_properties AND property_count GREATER 0)
     math(EXPR last_property "${property_count} - 1")
     foreach(property RANGE ${last_property})
       string(JSON property_name GET "${listing}" tests ${index} properties ${property} name)
       if(property_name STREQUAL "TIMEOUT")
-        set(timed TRUE)
+        string(JSON limit GET "${listing}" tests ${index} properties ${property} value)
       endif()
     endforeach()
   endif()
-  if(NOT timed)
-    list(APPEND untimed ${name})
+  # A comparison with a word that is not a number is false.
+  if(NOT limit GREATER 0)
+    list(APPEND untimed "${name} (TIMEOUT ${limit})")
   endif()
 endforeach()
 if(untimed)
