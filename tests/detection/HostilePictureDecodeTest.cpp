@@ -78,9 +78,15 @@ TEST(HostilePictureDecode, EachIsRefusedByTheBoundOfItsDecodeWithoutTheProcessGr
       EXPECT_EQ(read.refusal(), expectedMessage(use == ColourPictureRead::Use::display ? c.shown : c.analysed,
                                                 file.path(), c.width, c.height));
       EXPECT_TRUE(read.picture().empty());
-      // In kB: the room the decode would take is never the program's.
-      EXPECT_LT(processFigure("/proc/self/status", "VmPeak:") - peakBefore, 32u << 10);
-      EXPECT_LT(processFigure("/proc/self/status", "VmHWM:") - residentBefore, 8u << 10);
+      // In kB: the room the decode would take is never the program's. The
+      // kernel counts resident pages per thread and sums them lazily, so a
+      // later reading of the peak may come out a little lower: no growth.
+      const auto grewBy = [](std::size_t before, const char* figure) {
+        const std::size_t after = processFigure("/proc/self/status", figure);
+        return after > before ? after - before : 0;
+      };
+      EXPECT_LT(grewBy(peakBefore, "VmPeak:"), 32u << 10);
+      EXPECT_LT(grewBy(residentBefore, "VmHWM:"), 8u << 10);
       EXPECT_EQ(openDescriptors(), descriptorsBefore);
       EXPECT_FALSE(childLeft());
       EXPECT_EQ(readFileText(file.path()), c.bytes);
