@@ -71,6 +71,13 @@ class FileGroupReplacement {
   std::string discardNotice() const;
 
  private:
+  // Without a lock: rolls back the records of saves that have ended and
+  // claims the folder (ReplacementJournal::claim); false, with the reason,
+  // when another save may be running there.
+  bool claimUnlocked(ReplacementJournal& journal, const std::vector<std::string>& names);
+  // Writes the files beside their targets, records them and switches them,
+  // once the folder is this commit's.
+  bool replace(const ReplacementJournal& journal);
   // Rolls back a group given up on, the switch of its targets `switching`
   // or not yet, and records what that left; false.
   bool undo(const ReplacementJournal& journal, const std::vector<ReplacementJournal::Entry>& entries,
