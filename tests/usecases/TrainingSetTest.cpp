@@ -17,6 +17,8 @@
 #include "FileSystemCalls.h"
 #include "FileText.h"
 #include "ProcessOnCue.h"
+#include "ReplacementJournal.h"
+#include "SaveOwner.h"
 #include "OpticalClassifierZelvora.h"
 #include "SaveObstacles.h"
 #include "TemporaryHome.h"
@@ -543,8 +545,10 @@ TEST_F(SpeciesFolderTest, AnotherLumoraLoadingTheSpeciesDuringASaveWithoutLocksL
     const TrainingSet::Outcome outcome = set.train(classifier, folder.string());
     onFileSystemCall = nullptr;
     const std::string said = otherLumora.answer();
-    EXPECT_EQ(said.rfind("in use: The classifiers of " + folder.string() + " cannot be loaded: a save of the files of " +
-                             fs::canonical(folder).string() + " may be under way or was stopped",
+    const std::string real = fs::canonical(folder).string();
+    EXPECT_EQ(said.rfind("in use: The classifiers of " + folder.string() + " cannot be loaded: " + real + "/" +
+                             ReplacementJournal::fileName + " records a save of the files of " + real + " by " +
+                             SaveOwner::thisProcess().described() + " that may still be under way",
                          0),
               0u)
         << said;
