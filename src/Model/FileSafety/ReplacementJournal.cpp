@@ -208,9 +208,9 @@ std::string ReplacementJournal::recover(const std::vector<std::string>& files) {
   // A journal the user marked as stopped, on a file system that offered no
   // locks then, is followed like any other; under the lock nobody else
   // takes its name back meanwhile.
-  const std::string stopped = where + "/" + stoppedName;
-  if (present(stopped) && !present(journal) && errno == ENOENT)
-    renameat2(AT_FDCWD, stopped.c_str(), AT_FDCWD, journal.c_str(), RENAME_NOREPLACE);
+  const std::string markedStopped = where + "/" + stoppedName;
+  if (present(markedStopped) && !present(journal) && errno == ENOENT)
+    renameat2(AT_FDCWD, markedStopped.c_str(), AT_FDCWD, journal.c_str(), RENAME_NOREPLACE);
   if (present(journal)) {
     // Whether the record can be followed is told first: one that cannot was
     // not necessarily left by a stopped save, as the folder may come from

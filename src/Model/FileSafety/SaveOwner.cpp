@@ -20,6 +20,15 @@ std::string firstLineOf(const std::string& path) {
 
 std::string bootId() { return firstLineOf("/proc/sys/kernel/random/boot_id"); }
 
+// The inode number of this process's process-id namespace.
+std::string pidNamespace() {
+  char link[64] = {};
+  const ssize_t length = readlink("/proc/self/ns/pid", link, sizeof link - 1);
+  const std::string name(link, length > 0 ? static_cast<std::size_t>(length) : 0);
+  const std::size_t open = name.find('['), close = name.find(']');
+  return open != std::string::npos && close > open ? name.substr(open + 1, close - open - 1) : "";
+}
+
 std::string hostName() {
   char name[HOST_NAME_MAX + 1] = {};
   return gethostname(name, sizeof name - 1) == 0 ? name : "";
@@ -51,6 +60,7 @@ SaveOwner SaveOwner::thisProcess() {
   owner.pid = getpid();
   owner.start = startOf(owner.pid);
   owner.boot = bootId();
+  owner.pids = pidNamespace();
   owner.host = hostName();
   return owner;
 }
@@ -59,7 +69,8 @@ std::optional<SaveOwner> SaveOwner::parse(const std::string& line) {
   std::istringstream in(line);
   std::string name, rest;
   SaveOwner owner;
-  if (!(in >> name >> owner.pid >> owner.start >> owner.boot >> owner.host) || name != field || in >> rest ||
+  if (!(in >> name >> owner.pid >> owner.start >> owner.boot >> owner.pids >> owner.host) || name != field ||
+      in >> rest ||
       owner.pid <= 0)
     return std::nullopt;
   return owner;
@@ -69,13 +80,14 @@ std::string SaveOwner::line() const {
   // Whatever cannot be learnt is recorded as unknown, which no check takes
   // for this machine or this process.
   const auto word = [](const std::string& text) { return isWord(text) ? text : std::string("unknown"); };
-  return std::string(field) + " " + std::to_string(pid) + " " + word(start) + " " + word(boot) + " " + word(host);
+  return std::string(field) + " " + std::to_string(pid) + " " + word(start) + " " + word(boot) + " " + word(pids) +
+         " " + word(host);
 }
 
 std::string SaveOwner::described() const { return "process " + std::to_string(pid) + " on " + host; }
 
 std::string SaveOwner::key() const {
-  std::string key = std::to_string(pid) + "-" + start + "-" + boot;
+  std::string key = std::to_string(pid) + "-" + start + "-" + boot + "-" + pids;
   for (char& c : key)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
   return key;
@@ -85,5 +97,5 @@ bool SaveOwner::hasEnded() const {
   const std::string thisBoot = bootId();
   if (host != hostName() || host == "unknown" || thisBoot.empty() || boot == "unknown") return false;
   if (boot != thisBoot) return true;
-  return start != "unknown" && startOf(pid) != start;
+  return pids == pidNamespace() && pids != "unknown" && start != "unknown" && startOf(pid) != start;
 }
