@@ -1110,6 +1110,19 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksARecordTheUserMarksAsStoppedIsRol
       }
 }
 
+// A record the user marked as stopped while the file system offered no
+// locks is rolled back by the next load once it offers them again.
+TEST_F(SharedClassifierFolderTest, UnderTheLockARecordMarkedAsStoppedIsRolledBack) {
+  for (const ClassifierFolder& f : classifierFolders()) {
+    SCOPED_TRACE(f.program);
+    stopASaveHalfway(f);
+    fs::rename(f.folder / ReplacementJournal::fileName, f.folder / ReplacementJournal::stoppedName);
+    EXPECT_EQ(f.load(), "");
+    EXPECT_EQ(f.held(), "earlier");
+    EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+  }
+}
+
 // Two programs that find the same ended save's record do not roll it back
 // both at once: while one does (stopped here at its first step), another's
 // load is refused and changes nothing; let go, the first ends it. One

@@ -76,8 +76,9 @@ class ReplacementJournal {
   static bool flushFolders(const std::vector<Entry>& entries);
 
   // Finishes what a save left undone in the folder when it was stopped: a
-  // switch whose journal is there is rolled back and the journal removed;
-  // then the temporary files left beside `files` (bare names: the folder's
+  // switch whose journal is there (or, when none is, one the user marked
+  // as stopped) is rolled back and the journal removed; then the temporary
+  // files left beside `files` (bare names: the folder's
   // own files, the only targets a journal may name) and beside the journal
   // are removed. Returns "" when the folder's files may be read, otherwise
   // why not, naming the folder: a journal this program cannot use (it
