@@ -62,7 +62,11 @@ RecordTakeOver::Result RecordTakeOver::take(const std::string& path, const struc
     }
     if (errno != EEXIST) return Result::failed;
     const std::optional<SaveOwner> holder = holderOf(next);
-    if (!holder) return Result::failed;
+    if (!holder) {
+      // A gate removed before it could be read: its holder is done.
+      struct stat gate {};
+      return lstat(next.c_str(), &gate) != 0 && errno == ENOENT ? Result::changed : Result::failed;
+    }
     if (!holder->hasEnded()) {
       busyWith = holder->described();
       return Result::busy;

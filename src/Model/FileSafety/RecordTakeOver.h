@@ -34,7 +34,7 @@ class RecordTakeOver {
   enum class Result {
     owned,    // this process may undo the record
     busy,     // a live process is undoing it (busyOwner says which)
-    changed,  // the name no longer leads to the record judged: look again
+    changed,  // the name no longer leads to the record judged, or a gate went meanwhile: look again
     failed,   // a gate could not be made or read
   };
 
