@@ -28,6 +28,7 @@
 #include "OtherUser.h"
 #include "ProcessOnCue.h"
 #include "ReplacementJournal.h"
+#include "SaveOwner.h"
 #include "Preferences.h"
 #include "TemporaryHome.h"
 
@@ -807,7 +808,7 @@ struct ClassifierFolder {
   std::string subject;    // the load's name for what it loads
   std::string saveAgain;  // the save the load says ends a record of a replacement there
   std::function<void()> writeEarlier;
-  std::function<bool()> saveLater;
+  std::function<std::string()> saveLater;  // "" once saved, else why not
   std::function<std::string()> held;  // "earlier", "later" or "mixed"
   std::function<std::string()> load;  // "" once loaded, else the refusal, marked "in use: " for a folder in use
 };
@@ -824,9 +825,9 @@ class SharedClassifierFolderTest : public SpeciesReplacementTest {
         {"Lumora", speciesFolder(), species, "The classifiers of " + species, saveAgainFor(true, real),
          [this] { writeEarlierTraining(); },
          [this] {
-           FileGroupReplacement group;
+           FileGroupReplacement group(OpticalClassifierZelvora("", 0).folderFiles());
            for (const auto& [name, text] : trainingFiles(true)) group.add((speciesFolder() / name).string(), text);
-           return group.commit();
+           return refusalOf(group);
          },
          [this] { return held(); }, [this] { return lumoraRefusal(speciesFolder()); }},
         {"Cavitra", cyst, real, "The cyst classifier of " + real, saveAgainFor(false, real),
@@ -836,9 +837,9 @@ class SharedClassifierFolderTest : public SpeciesReplacementTest {
            for (const auto& [name, text] : cystPair(false)) writeFileText(cyst / name, text);
          },
          [cyst] {
-           FileGroupReplacement group;
+           FileGroupReplacement group(OpticalClassifierCyst("", 0).folderFiles());
            for (const auto& [name, text] : cystPair(true)) group.add((cyst / name).string(), text);
-           return group.commit();
+           return refusalOf(group);
          },
          [cyst] { return cystPairHeld(cyst); }, [cyst] { return cavitraRefusal(cyst); }},
     };
@@ -846,6 +847,38 @@ class SharedClassifierFolderTest : public SpeciesReplacementTest {
 
   // Lets other users reach the folders of the test.
   void openToOtherUsers() const { fs::permissions(temp.home().parent_path(), fs::perms(0755)); }
+
+  // "" when `group` commits, else why not.
+  static std::string refusalOf(FileGroupReplacement& group) {
+    if (group.commit()) return "";
+    return group.failureReason().empty() ? group.failedTarget() + " cannot be written" : group.failureReason();
+  }
+
+  // Leaves the earlier set of `f` half replaced by the later, as a save
+  // stopped by a crash leaves it, with the record of that save: stopped at
+  // the first call from `call` on that leaves it so, which is returned.
+  static std::size_t stopASaveHalfway(const ClassifierFolder& f, std::size_t call = 1) {
+    for (;; ++call) {
+      f.writeEarlier();
+      if (!runStoppedAtCall(call, [&f] { f.saveLater(); })) {
+        ADD_FAILURE() << "no mixed set on the way";
+        return call;
+      }
+      if (f.held() == "mixed") return call;
+    }
+  }
+
+  // The names in `folder` that a save or a recovery leaves only while it
+  // runs: records, marks of who rolls one back, temporary files.
+  static std::vector<std::string> namesOfSavesUnderWay(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(ReplacementJournal::fileName) != std::string::npos || name.find(".saving-") != std::string::npos)
+        found.push_back(name);
+    }
+    return found;
+  }
 };
 
 // A lock file made by a user whose umask keeps everyone else out still
@@ -936,39 +969,202 @@ TEST_F(SharedClassifierFolderTest, AReaderWhoMayNotOpenTheLockFileReadsWithoutIt
   }
 }
 
-// Where the file system offers no locks a load cannot tell a save that was
-// stopped in the folder from one that another program is making: while the
-// record of a save is there it refuses the folder, saying so and what ends
-// it, and changes nothing in it. A save of its program, under the same file
-// system, puts back what was stopped and saves its own, after which the
-// folder loads.
-TEST_F(SharedClassifierFolderTest, WithoutLocksALoadLeavesARecordedSaveAsItIsAndASaveEndsIt) {
+// Where the file system offers no locks, the record of a save whose process
+// has ended (stopped by a crash halfway) is rolled back by whoever uses the
+// folder next and may write it: a load, which then reads the whole earlier
+// set, so that the owner needs nothing to train with to get the folder
+// back, or a save, which then puts its own set in place. Nothing of either
+// save is left beside the files.
+TEST_F(SharedClassifierFolderTest, WithoutLocksTheRecordOfAnEndedSaveIsRolledBackByALoadOrASave) {
+  for (const ClassifierFolder& f : classifierFolders())
+    for (const bool loading : {true, false}) {
+      SCOPED_TRACE(std::string(f.program) + (loading ? ", a load" : ", a save"));
+      stopASaveHalfway(f);
+      onFileSystemCall = lockWithoutLockService;
+      const std::string refusal = loading ? f.load() : f.saveLater();
+      onFileSystemCall = nullptr;
+      EXPECT_EQ(refusal, "");
+      EXPECT_EQ(f.held(), loading ? "earlier" : "later");
+      EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+    }
+}
+
+// A user who may only read the folder cannot roll a stopped save back: the
+// load is refused, saying that the folder's owner ends it (this user cannot
+// train into the folder), and changes nothing.
+TEST_F(SharedClassifierFolderTest, WithoutLocksAReaderIsToldThatTheOwnerEndsAStoppedSave) {
+  if (!mayActAsOtherUser()) GTEST_SKIP() << "only the superuser can load a folder as another user";
+  openToOtherUsers();
   for (const ClassifierFolder& f : classifierFolders()) {
     SCOPED_TRACE(f.program);
-    std::size_t call = 1;
-    do {
-      f.writeEarlier();
-      ASSERT_TRUE(runStoppedAtCall(call++, [&f] { f.saveLater(); })) << "no mixed set on the way";
-    } while (f.held() != "mixed");
+    stopASaveHalfway(f);
     const std::string real = fs::canonical(f.folder).string();
+    const std::string told = "in use: " + f.subject + " cannot be loaded: a save of the files of " + real +
+                             " was stopped (" + real + "/" + ReplacementJournal::fileName +
+                             " records it), and this user may not write the folder to put the old files back; the "
+                             "owner of the folder ends it by loading them";
+    const std::map<std::string, std::string> before = everythingUnder(f.folder);
+    EXPECT_TRUE(endsWithinAs(otherUser, otherGroup, 20, [&] {
+      onFileSystemCall = lockWithoutLockService;
+      const std::string refusal = f.load();
+      if (refusal != told) {
+        std::cerr << "refusal: " << refusal << std::endl;
+        _exit(1);
+      }
+    }));
+    EXPECT_EQ(everythingUnder(f.folder), before);
+  }
+}
+
+// The process that wrote the record of the save in `folder`, for the user.
+std::string recordWriter(const fs::path& folder) {
+  const std::string text = readFileText(folder / ReplacementJournal::fileName);
+  const std::size_t line = text.find('\n') + 1;
+  const std::optional<SaveOwner> owner = SaveOwner::parse(text.substr(line, text.find('\n', line) - line));
+  return owner ? owner->described() : "nobody";
+}
+
+// Where the file system offers no locks, a save that finds another save
+// running in the folder (stopped here once its record is on disk) leaves it
+// alone: it refuses, naming the record and its process, and changes
+// nothing; a load is refused in the same way. The first save, let go, puts
+// its whole set in place.
+TEST_F(SharedClassifierFolderTest, WithoutLocksASaveRefusesWhileAnotherRunsWhichThenEndsWhole) {
+  for (const ClassifierFolder& f : classifierFolders()) {
+    SCOPED_TRACE(f.program);
+    f.writeEarlier();
+    ProcessOnCue first([&f] {
+      bool paused = false;
+      onFileSystemCall = [&paused](const FileSystemCall& call) {
+        // The first file taking its new contents: the record is on disk.
+        if (call.name == "rename" && fs::path(call.to).filename() != ReplacementJournal::fileName &&
+            !std::exchange(paused, true))
+          pauseUntilCued();
+        return lockWithoutLockService(call);
+      };
+      const std::string refusal = f.saveLater();
+      return refusal.empty() ? std::string("saved") : refusal;
+    });
+    first.cueUntilDoneOrWaitingForLock();
+    ASSERT_TRUE(fs::exists(f.folder / ReplacementJournal::fileName));
+    const std::string real = fs::canonical(f.folder).string();
+    const std::string record = real + "/" + ReplacementJournal::fileName;
+    const std::string found = record + " records a save of the files of " + real + " by " + recordWriter(f.folder) +
+                              " that may still be under way, and without a lock this program ";
+    const std::string release = "; if you know that no program is saving there, rename " + record +
+                                " to replacement.journal.stopped, then try again: the stopped save is then undone";
+    const std::map<std::string, std::string> before = everythingUnder(f.folder);
+    onFileSystemCall = lockWithoutLockService;
+    const std::string saveRefusal = f.saveLater();
+    const std::string loadRefusal = f.load();
+    onFileSystemCall = nullptr;
+    EXPECT_EQ(saveRefusal, found + "leaves it as it is: try again once that save has finished" + release + " first");
+    EXPECT_EQ(loadRefusal, "in use: " + f.subject + " cannot be loaded: " + found +
+                               "changes nothing there; try again once the save has finished" + release);
+    EXPECT_EQ(everythingUnder(f.folder), before);
+    EXPECT_EQ(first.answer(), "saved");
+    EXPECT_EQ(f.held(), "later");
+    EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+  }
+}
+
+// A record whose save cannot be told to have ended, one of another host or
+// one written before records named their process, holds a folder without
+// locks until the user, knowing that no program saves there, renames it as
+// the refusal says: the stopped save is then rolled back, by a load or
+// before a save.
+TEST_F(SharedClassifierFolderTest, WithoutLocksARecordTheUserMarksAsStoppedIsRolledBack) {
+  const std::pair<const char*, std::function<std::string(const std::string&)>> records[] = {
+      {"written by another host",
+       [](const std::string& text) {
+         const std::size_t host = text.rfind(' ', text.find('\n', text.find('\n') + 1));
+         return text.substr(0, host) + " elsewhere.example" + text.substr(text.find('\n', host));
+       }},
+      {"naming no process",
+       [](const std::string& text) {
+         const std::size_t owner = text.find('\n') + 1;
+         return text.substr(0, owner) + text.substr(text.find('\n', owner) + 1);
+       }},
+  };
+  for (const ClassifierFolder& f : classifierFolders())
+    for (const auto& [kind, rewrite] : records)
+      for (const bool loading : {true, false}) {
+        SCOPED_TRACE(std::string(f.program) + ", a record " + kind + (loading ? ", a load" : ", a save"));
+        stopASaveHalfway(f);
+        const fs::path record = f.folder / ReplacementJournal::fileName;
+        writeFileText(record, rewrite(readFileText(record)));
+        const std::string step = "rename " + fs::canonical(record).string() + " to replacement.journal.stopped";
+        onFileSystemCall = lockWithoutLockService;
+        const std::string refused = loading ? f.load() : f.saveLater();
+        onFileSystemCall = nullptr;
+        EXPECT_NE(refused.find(step), std::string::npos) << refused;
+        EXPECT_EQ(f.held(), "mixed");
+
+        fs::rename(record, f.folder / ReplacementJournal::stoppedName);
+        onFileSystemCall = lockWithoutLockService;
+        const std::string refusal = loading ? f.load() : f.saveLater();
+        onFileSystemCall = nullptr;
+        EXPECT_EQ(refusal, "");
+        EXPECT_EQ(f.held(), loading ? "earlier" : "later");
+        EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+      }
+}
+
+// A record the user marked as stopped while the file system offered no
+// locks is rolled back by the next load once it offers them again.
+TEST_F(SharedClassifierFolderTest, UnderTheLockARecordMarkedAsStoppedIsRolledBack) {
+  for (const ClassifierFolder& f : classifierFolders()) {
+    SCOPED_TRACE(f.program);
+    stopASaveHalfway(f);
+    fs::rename(f.folder / ReplacementJournal::fileName, f.folder / ReplacementJournal::stoppedName);
+    EXPECT_EQ(f.load(), "");
+    EXPECT_EQ(f.held(), "earlier");
+    EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+  }
+}
+
+// Two programs that find the same ended save's record do not roll it back
+// both at once: while one does (stopped here at its first step), another's
+// load is refused and changes nothing; let go, the first ends it. One
+// stopped at any point of rolling it back, as by a crash, leaves it for the
+// next, which ends it whole.
+TEST_F(SharedClassifierFolderTest, WithoutLocksOneProgramAloneRollsBackAnEndedSave) {
+  for (const ClassifierFolder& f : classifierFolders()) {
+    SCOPED_TRACE(f.program);
+    stopASaveHalfway(f);
+    ProcessOnCue first([&f] {
+      bool paused = false;
+      onFileSystemCall = [&paused](const FileSystemCall& call) {
+        if ((call.name == "rename" || call.name == "unlink") && !std::exchange(paused, true)) pauseUntilCued();
+        return lockWithoutLockService(call);
+      };
+      return "loaded: " + f.load();
+    });
+    first.cueUntilDoneOrWaitingForLock();
     const std::map<std::string, std::string> before = everythingUnder(f.folder);
     onFileSystemCall = lockWithoutLockService;
     const std::string refusal = f.load();
     onFileSystemCall = nullptr;
-    EXPECT_EQ(refusal, "in use: " + f.subject + " cannot be loaded: a save of the files of " + real +
-                           " may be under way or was stopped (" + real + "/" + ReplacementJournal::fileName +
-                           " records it), and without a lock this program changes nothing there; try again once the "
-                           "save has finished, and if it was stopped, " + f.saveAgain + " ends it");
+    EXPECT_EQ(refusal.rfind("in use: ", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find(" is putting the old files back; try again in a moment"), std::string::npos) << refusal;
     EXPECT_EQ(everythingUnder(f.folder), before);
-
-    onFileSystemCall = lockWithoutLockService;
-    const bool saved = f.saveLater();
-    const std::string loaded = f.load();
-    onFileSystemCall = nullptr;
-    EXPECT_TRUE(saved);
-    EXPECT_EQ(loaded, "");
-    EXPECT_EQ(f.held(), "later");
-    EXPECT_FALSE(fs::exists(f.folder / ReplacementJournal::fileName));
+    EXPECT_EQ(first.answer(), "loaded: ");
+    EXPECT_EQ(f.held(), "earlier");
+    EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+  }
+  for (const ClassifierFolder& f : classifierFolders()) {
+    const std::size_t halfway = stopASaveHalfway(f);
+    bool stopped = true;
+    for (std::size_t call = 1; stopped; ++call) {
+      SCOPED_TRACE(std::string(f.program) + ", the first stopped at call " + std::to_string(call));
+      stopASaveHalfway(f, halfway);
+      stopped = runStoppedAtCall(call, [&f] { f.load(); }, lockWithoutLockService);
+      onFileSystemCall = lockWithoutLockService;
+      EXPECT_EQ(f.load(), "");
+      onFileSystemCall = nullptr;
+      EXPECT_EQ(f.held(), "earlier");
+      EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+    }
   }
 }
 
@@ -990,7 +1186,7 @@ TEST_F(ClassifierLoadTest, WithoutLocksASaveRecordedDuringTheReadRefusesWhatWasR
   onFileSystemCall = nullptr;
   EXPECT_FALSE(loaded);
   EXPECT_EQ(reader.loadRefusalKind(), OpticalClassifier::RefusalKind::folderInUse);
-  EXPECT_NE(reader.loadRefusal().find(" may be under way or was stopped"), std::string::npos) << reader.loadRefusal();
+  EXPECT_NE(reader.loadRefusal().find(" may still be under way"), std::string::npos) << reader.loadRefusal();
   EXPECT_EQ(readFileText(folder / ReplacementJournal::fileName), record);
 }
 

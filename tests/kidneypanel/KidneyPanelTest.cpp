@@ -656,12 +656,11 @@ TEST_F(KidneyPanelTest, AClassifierFolderUsedWithoutALockIsToldOnceARun) {
   const std::string journal = folder + "/" + ReplacementJournal::fileName;
   writeFileText(journal, "replacement journal\nend\n");
   const std::string underWay =
-      "The cyst classifier of " + folder + " cannot be loaded: a save of the files of " + folder +
-      " may be under way or was stopped (" + journal +
-      " records it), and without a lock this program changes nothing there; try again once the save has finished, "
-      "and if it was stopped, saving the cyst classifier there again with the command " +
-      (fs::current_path() / OpticalClassifierCyst::generatorProgram).string() + " --classifier " + folder +
-      " ends it.";
+      "The cyst classifier of " + folder + " cannot be loaded: " + journal + " records a save of the files of " +
+      folder +
+      " that may still be under way, and without a lock this program changes nothing there; try again once the "
+      "save has finished; if you know that no program is saving there, rename " + journal +
+      " to replacement.journal.stopped, then try again: the stopped save is then undone.";
   onFileSystemCall = lockWithoutLockService;
   MessageRecorder recorder;
   makePanel();

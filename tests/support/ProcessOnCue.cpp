@@ -9,6 +9,17 @@
 
 #include "FileSystemCalls.h"
 
+namespace {
+
+// In the child: what pauseUntilCued does.
+std::function<void()> pauseInChild;
+
+}  // namespace
+
+void pauseUntilCued() {
+  if (pauseInChild) pauseInChild();
+}
+
 ProcessOnCue::ProcessOnCue(const std::function<std::string()>& work) {
   int pipes[3][2];
   std::size_t made = 0;
@@ -33,6 +44,13 @@ ProcessOnCue::ProcessOnCue(const std::function<std::string()>& work) {
       const char waiting = 1;
       // The test reads the first only; one that does not fit is not needed.
       [[maybe_unused]] const ssize_t written = write(told, &waiting, 1);
+    };
+    pauseInChild = [told = lockRefused[1], cued = toChild[0]] {
+      const char waiting = 1;
+      char go = 0;
+      if (write(told, &waiting, 1) == 1) {
+        [[maybe_unused]] const ssize_t got = read(cued, &go, 1);
+      }
     };
     char go = 0;
     if (read(toChild[0], &go, 1) == 1) {
@@ -69,6 +87,11 @@ void ProcessOnCue::cueUntilDoneOrWaitingForLock() {
   // lock makes the other pipe readable.
   pollfd ready[] = {{reply, POLLIN, 0}, {refused, POLLIN, 0}};
   while (poll(ready, 2, -1) < 0 && errno == EINTR) {
+  }
+  // What was told is taken, so that the next cue waits for the next word.
+  char told[64];
+  if ((ready[1].revents & POLLIN) != 0) {
+    [[maybe_unused]] const ssize_t got = read(refused, told, sizeof told);
   }
 }
 

@@ -11,7 +11,8 @@
 // waits for its cue; its work's answer reaches the test through a pipe. The
 // child inherits what the test had set at that moment, nothing set later.
 // Each lock the child is refused because another holds it (onLockRefused)
-// is told to the test through a pipe of its own.
+// is told to the test through a pipe of its own, and so is each pause of
+// the work (pauseUntilCued).
 class ProcessOnCue {
  public:
   explicit ProcessOnCue(const std::function<std::string()>& work);
@@ -20,8 +21,9 @@ class ProcessOnCue {
   ProcessOnCue(const ProcessOnCue&) = delete;
   ProcessOnCue& operator=(const ProcessOnCue&) = delete;
 
-  // Lets the child work, and returns once it is done or has been refused a
-  // lock that another holds, which it then waits for.
+  // Lets the child work, and returns once it is done, has been refused a
+  // lock that another holds, which it then waits for, or pauses; called
+  // again, lets a paused child go on.
   void cueUntilDoneOrWaitingForLock();
   // The work's answer, once the child is done (waited for); "" when it ended
   // without one or could not be started.
@@ -33,5 +35,9 @@ class ProcessOnCue {
   int reply = -1;    // where the answer arrives, then its end
   int refused = -1;  // where each lock the child is refused is told
 };
+
+// In the work of a ProcessOnCue: tells the test that the work waits, as a
+// refused lock does, and waits for the next cue (or the test's answer()).
+void pauseUntilCued();
 
 #endif

@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "EnvironmentSetting.h"
+#include "FileGroupReplacement.h"
 #include "FileSizeLimit.h"
 #include "FileSystemCalls.h"
 #include "FileText.h"
 #include "ProcessOnCue.h"
+#include "ReplacementJournal.h"
+#include "SaveOwner.h"
 #include "OpticalClassifierZelvora.h"
 #include "SaveObstacles.h"
 #include "TemporaryHome.h"
@@ -554,8 +557,10 @@ TEST_F(SpeciesFolderTest, AnotherLumoraLoadingTheSpeciesDuringASaveWithoutLocksL
     const TrainingSet::Outcome outcome = set.train(classifier, folder.string());
     onFileSystemCall = nullptr;
     const std::string said = otherLumora.answer();
-    EXPECT_EQ(said.rfind("in use: The classifiers of " + folder.string() + " cannot be loaded: a save of the files of " +
-                             fs::canonical(folder).string() + " may be under way or was stopped",
+    const std::string real = fs::canonical(folder).string();
+    EXPECT_EQ(said.rfind("in use: The classifiers of " + folder.string() + " cannot be loaded: " + real + "/" +
+                             ReplacementJournal::fileName + " records a save of the files of " + real + " by " +
+                             SaveOwner::thisProcess().described() + " that may still be under way",
                          0),
               0u)
         << said;
@@ -564,6 +569,51 @@ TEST_F(SpeciesFolderTest, AnotherLumoraLoadingTheSpeciesDuringASaveWithoutLocksL
     EXPECT_EQ(outcome.messages, std::vector<std::string>{});
     EXPECT_EQ(held(), "new");
   }
+}
+
+// Where the file system offers no locks, a training that finds another
+// program's save running in the species folder (stopped here with its
+// record on disk) trains nothing into it: its last message names the record
+// and the process that made it, and says what the user can do; that save,
+// let go, ends whole.
+TEST_F(SpeciesFolderTest, WithoutLocksATrainingWhileAnotherSavesSaysWhatTheUserCanDo) {
+  ProcessOnCue otherLumora([this] {
+    bool paused = false;
+    onFileSystemCall = [&paused](const FileSystemCall& call) {
+      if (call.name == "rename" && fs::path(call.to).filename() != ReplacementJournal::fileName &&
+          !std::exchange(paused, true))
+        pauseUntilCued();
+      return lockWithoutLockService(call);
+    };
+    FileGroupReplacement group(OpticalClassifierZelvora("", 0).folderFiles());
+    for (const char* name : files) group.add((folder / name).string(), std::string("other ") + name);
+    return std::string(group.commit() ? "saved" : "refused");
+  });
+  otherLumora.cueUntilDoneOrWaitingForLock();
+  const std::string real = fs::canonical(folder).string();
+  const std::string record = real + "/" + ReplacementJournal::fileName;
+  const std::string text = readFileText(record);
+  const std::size_t line = text.find('\n') + 1;
+  const std::optional<SaveOwner> writer = SaveOwner::parse(text.substr(line, text.find('\n', line) - line));
+  ASSERT_TRUE(writer) << text;
+
+  OpticalClassifierZelvora classifier("", 0);
+  onFileSystemCall = lockWithoutLockService;
+  const TrainingSet::Outcome outcome = separableSet().train(classifier, folder.string());
+  onFileSystemCall = nullptr;
+  EXPECT_FALSE(outcome.nucleusTrained);
+  EXPECT_FALSE(outcome.stageTrained);
+  ASSERT_FALSE(outcome.messages.empty());
+  EXPECT_EQ(outcome.messages.back(),
+            "The classifiers could not be trained into " + folder.string() + ": " + record +
+                " records a save of the files of " + real + " by " + writer->described() +
+                " that may still be under way, and without a lock this program leaves it as it is: try again once "
+                "that save has finished; if you know that no program is saving there, rename " + record +
+                " to replacement.journal.stopped, then try again: the stopped save is then undone first. The "
+                "classifiers there are unchanged.");
+  EXPECT_EQ(otherLumora.answer(), "saved");
+  EXPECT_EQ(readFileText(folder / files[0]), std::string("other ") + files[0]);
+  EXPECT_EQ(held(), "new");
 }
 
 // On an NFS home folder a lock taken alone needs a descriptor opened for

@@ -1,5 +1,7 @@
 #include "OpticalClassifier.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -178,6 +180,7 @@ bool OpticalClassifier::folderReadable(const FolderLock& lock, const std::string
                                                        : RefusalKind::file;
     return refuseLoading(refused + lock.refusal(), kind);
   }
+  if (lock.unlocked()) return stoppedSavesUndone(folder, subject);
   // A record found without the lock may be of a save under way: it is
   // neither followed nor removed.
   if (lock.saveMayBeUnderWay()) return noSaveRecorded(folder, subject, saveAgain);
@@ -201,6 +204,26 @@ bool OpticalClassifier::noSaveRecorded(const std::string& folder, const std::str
                            "the save has finished, and if it was stopped, " +
                            saveAgain + " ends it",
                        RefusalKind::folderInUse);
+}
+
+bool OpticalClassifier::stoppedSavesUndone(const std::string& folder, const std::string& subject) {
+  ReplacementJournal journal(folder);
+  const std::string unfinished = journal.recoverStopped(folderFiles());
+  if (unfinished.empty()) return true;
+  const std::string refused = subject + " cannot be loaded: " + unfinished;
+  if (journal.stoppedButReadOnly())
+    return refuseLoading(refused + "; the owner of the folder ends it by loading them", RefusalKind::folderInUse);
+  if (journal.releasable()) {
+    const bool mayWrite = access(journal.folder().c_str(), W_OK | X_OK) == 0;
+    return refuseLoading(refused + ", and without a lock this program changes nothing there; try again once the save "
+                                   "has finished; " +
+                             (mayWrite ? journal.releaseStep() : "if it was stopped, the owner of the folder ends it"),
+                         RefusalKind::folderInUse);
+  }
+  const RefusalKind kind = journal.saveMayBeUnderWay() ? RefusalKind::folderInUse
+                           : journal.recordUnusable()  ? RefusalKind::recordUnusable
+                                                       : RefusalKind::file;
+  return refuseLoading(refused, kind);
 }
 
 bool OpticalClassifier::trainAndSave(const std::string& dir, const std::string& filename,

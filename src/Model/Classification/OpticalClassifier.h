@@ -141,10 +141,13 @@ class OpticalClassifier {
   // made without the lock (there is no lock file this user may open, or the
   // file system offers no locks) is done again when a save may have run
   // under it (FolderLock::readUndisturbed); where another program's save
-  // may be under way unseen (FolderLock::saveMayBeUnderWay), nothing in the
-  // folder is changed, and a record of a replacement there refuses the
-  // load, also one that a save made under the read, which the read done
-  // again finds. Nothing is read when the lock cannot be had
+  // may be under way unseen (FolderLock::saveMayBeUnderWay), a record of a
+  // replacement there refuses the load, also one that a save made under the
+  // read, which the read done again finds; only where the file system
+  // offers no locks, a record whose save has certainly ended, or that the
+  // user marked as stopped, is rolled back first by a user who may write
+  // the folder, and a user who may not is told that the folder's owner ends
+  // it. Nothing is read when the lock cannot be had
   // or the stopped save cannot be rolled back: the refusal is noted as
   // "<subject> cannot be loaded: ...". `saveAgain` is the save of the
   // folder's files that ends a record of a replacement ("training ..."):
@@ -176,6 +179,11 @@ class OpticalClassifier {
   // is refused, saying that a save may be under way or was stopped and that
   // `saveAgain` ends it, and returns false.
   bool noSaveRecorded(const std::string& folder, const std::string& subject, const std::string& saveAgain);
+  // Where the file system offers no locks: whether no record of a
+  // replacement is left in `folder` once those of saves that have ended are
+  // rolled back (ReplacementJournal::recoverStopped). Otherwise notes why
+  // the load is refused, with what the user can do, and returns false.
+  bool stoppedSavesUndone(const std::string& folder, const std::string& subject);
 
   FileGroupReplacement* collecting = nullptr;
   std::string refusal;

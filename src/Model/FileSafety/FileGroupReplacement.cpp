@@ -37,6 +37,7 @@ bool FileGroupReplacement::commit() {
   }
   std::vector<std::string> names = folderFiles;
   for (const auto& file : files) names.push_back(fs::path(file.first).filename().string());
+  if (lock.unlocked()) return claimUnlocked(journal, names) && replace(journal);
   // A group a crash left half switched is rolled back before anything is
   // written beside it. A record that cannot be followed is only removed, its
   // own name and nothing it names or leads to, and this commit's record
@@ -56,7 +57,37 @@ bool FileGroupReplacement::commit() {
     failed = folder;
     return false;
   }
+  return replace(journal);
+}
 
+bool FileGroupReplacement::claimUnlocked(ReplacementJournal& journal, const std::vector<std::string>& names) {
+  // Another save's record is left as it is while that save may be running;
+  // the records of saves that have ended are rolled back first. The claim
+  // is made only where no record is, so a save that claimed meanwhile wins
+  // and this one looks again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    reason = journal.recoverStopped(names);
+    if (!journal.discardedRecord().empty()) discarded = journal.discardedRecord();
+    if (!reason.empty()) {
+      failed = fs::path(files.front().first).parent_path().string();
+      if (journal.releasable())
+        reason += ", and without a lock this program leaves it as it is: try again once that save has finished; " +
+                  journal.releaseStep() + " first";
+      return false;
+    }
+    if (journal.claim()) {
+      // The folder is this save's now: what a stopped one left goes.
+      journal.removeLeftovers(names);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  failed = journal.path();
+  return false;
+}
+
+bool FileGroupReplacement::replace(const ReplacementJournal& journal) {
+  const std::string folder = fs::path(files.front().first).parent_path().string();
   std::vector<std::unique_ptr<FileReplacement>> replacements;
   std::vector<ReplacementJournal::Entry> entries;
   for (const auto& [target, contents] : files) {

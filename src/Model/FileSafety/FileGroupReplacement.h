@@ -18,9 +18,11 @@
 // a failure, or the recovery that whoever reads the files runs after a
 // crash, rolls every target back. The commit holds the lock of that folder
 // (FolderLock) from its first step to its last, so no other process
-// recovers or reads the folder in between; on a file system that offers no
-// locks it goes on without one, recovering all the same, while a load of
-// the folder then changes nothing in it. The files are those of a folder
+// recovers or reads the folder in between. On a file system that offers no
+// locks it first claims the folder by putting its journal there
+// exclusively, and leaves another save's journal as it is, refusing, unless
+// that save has certainly ended or the user marked it as stopped
+// (ReplacementJournal::recoverStopped). The files are those of a folder
 // that may come from anyone: each is written under its own name in its
 // folder, and a target that is a link cannot be replaced, so no file it
 // leads to is written.
@@ -47,9 +49,10 @@ class FileGroupReplacement {
   void add(const std::string& target, std::string contents);
   bool empty() const { return files.empty(); }
 
-  // Takes the lock of the folder (waiting for it a few seconds at most),
-  // finishes a replacement that a crash interrupted there, or removes a
-  // record of one that cannot be followed, then puts every file in place. True when every
+  // Takes the lock of the folder (waiting for it a few seconds at most), or
+  // claims it where there are no locks, finishes a replacement that a crash
+  // interrupted there, or removes a record of one that cannot be followed,
+  // then puts every file in place. True when every
   // target holds its new contents (outcome replaced, copyLeft or
   // replacedUnconfirmed). Once only.
   bool commit();
@@ -59,8 +62,10 @@ class FileGroupReplacement {
   // after one that left a copy.
   const std::string& failedTarget() const { return failed; }
   // Why a commit that changed nothing could not begin: the folder could not
-  // be locked, or a replacement a crash interrupted there cannot be rolled
-  // back (the reason recovery gives, naming the folder). Empty otherwise.
+  // be locked, another save may be running there (naming its record and
+  // what the user can do), or a replacement a crash interrupted there
+  // cannot be rolled back (the reason recovery gives, naming the folder).
+  // Empty otherwise.
   const std::string& failureReason() const { return reason; }
   // The record of a replacement the commit found in the folder and could
   // not use (ReplacementJournal::recordUnusable), which it removed instead of
@@ -71,6 +76,13 @@ class FileGroupReplacement {
   std::string discardNotice() const;
 
  private:
+  // Without a lock: rolls back the records of saves that have ended and
+  // claims the folder (ReplacementJournal::claim); false, with the reason,
+  // when another save may be running there.
+  bool claimUnlocked(ReplacementJournal& journal, const std::vector<std::string>& names);
+  // Writes the files beside their targets, records them and switches them,
+  // once the folder is this commit's.
+  bool replace(const ReplacementJournal& journal);
   // Rolls back a group given up on, the switch of its targets `switching`
   // or not yet, and records what that left; false.
   bool undo(const ReplacementJournal& journal, const std::vector<ReplacementJournal::Entry>& entries,

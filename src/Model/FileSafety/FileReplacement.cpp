@@ -127,6 +127,32 @@ bool FileReplacement::keepOld() {
   return !old.empty();
 }
 
+bool FileReplacement::placeNew(const std::string& path, const std::string& contents) {
+  const std::string folder = fs::path(path).parent_path().string();
+  int descriptor = UnnamedFile::open(folder, O_WRONLY, 0666);
+  std::string temporary;
+  if (descriptor < 0)
+    temporary = TemporaryName::claim(path, [&descriptor](const std::string& name) {
+      descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      return descriptor >= 0;
+    });
+  if (descriptor < 0) return false;
+  const std::string written = temporary.empty() ? UnnamedFile::nameOf(descriptor) : temporary;
+  bool placed = PlatformFiles::writeWhole(descriptor, contents.data(), contents.size()) && fsync(descriptor) == 0 &&
+                linkat(AT_FDCWD, written.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  int error = errno;
+  close(descriptor);
+  if (!temporary.empty()) unlink(temporary.c_str());
+  // Only a name that reached the disk counts; one that may not is taken back.
+  if (placed && !flushFolder(folder)) {
+    error = errno;
+    unlink(path.c_str());
+    placed = false;
+  }
+  errno = error;
+  return placed;
+}
+
 bool FileReplacement::flushFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder the saver may write but not read cannot be flushed by it.

@@ -76,6 +76,13 @@ class FileReplacement {
   const std::string& temporaryName() const { return temporary; }
   const std::string& oldCopyName() const { return old; }
 
+  // Puts a new file holding `contents` under `path` only while nothing has
+  // that name, as one step: it is written and flushed first, then given the
+  // name by a link, which fails when the name is taken (errno EEXIST), and
+  // the folder is flushed. False when it was not put in place, leaving
+  // nothing behind. A name that is a link is taken, never followed.
+  static bool placeNew(const std::string& path, const std::string& contents);
+
   // Flushes `folder` to disk so that the names made and removed in it
   // survive a power cut; true also where the file system cannot flush a
   // folder or the saver may not read it.

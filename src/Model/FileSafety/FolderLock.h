@@ -39,9 +39,10 @@
 // done again.
 //
 // Where the file system offers no locks at all (no lock service answers, or
-// the file system has none), the folder is used without one, as before
-// there were locks, and nothing claims that other programs are kept out
-// (unlocked); a load then reads unlocked as well, and looks again.
+// the file system has none), the folder is used without one, and nothing
+// claims that other programs are kept out (unlocked): saves keep apart by
+// their records of a replacement instead (FileGroupReplacement), and a load
+// reads unlocked as well, and looks again.
 //
 // Anyone who may read a folder may lock it, and a program may be stopped
 // while it holds the lock: a lock another holds is asked for again and again
