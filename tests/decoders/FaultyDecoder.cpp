@@ -39,6 +39,9 @@ enum class Fault {
   descriptors,
   shrink,
   escape,
+  signalled,
+  exit127,
+  chatty,
 };
 
 // Reserves and touches a block of memory, then asks for as much as its
@@ -174,6 +177,16 @@ int leaveShrinker(DecoderReport& report, bool leaveGroup) {
   _exit(2);
 }
 
+// Writes a megabyte of lines on its standard error, going on whether a
+// write is refused or not, then reports a picture of one pixel.
+int chatter(DecoderReport& report) {
+  const std::string line = "chatty decoder: " + std::string(47, '.') + "\n";
+  for (std::size_t told = 0; told < (std::size_t{1} << 20); told += line.size()) {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  }
+  return reportPicture(report, 1, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,6 +239,18 @@ int main(int argc, char** argv) {
       return leaveShrinker(report, false);
     case Fault::escape:
       return leaveShrinker(report, true);
+    case Fault::signalled:
+      // Ended by the signal whose number the test sets in its environment,
+      // as another program would send it.
+      kill(getpid(), std::atoi(std::getenv("TEST_DECODER_SIGNAL")));
+      break;
+    case Fault::exit127:
+      // Ends with the loader's status after words of its own, not the
+      // loader's, though they start with its name as the loader's do.
+      std::fprintf(stderr, "%s: the codec gives up\n", argv[0]);
+      return 127;
+    case Fault::chatty:
+      return chatter(report);
   }
   return 0;
 }

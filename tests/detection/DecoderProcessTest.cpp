@@ -1,23 +1,27 @@
 // Every picture read decodes in a process of its own that the system bounds:
 // a decode that passes its memory or its time, crashes, aborts, stops on an
-// error or is killed from outside ends only that process, and the read
-// refuses the picture with a message that says which, leaving no descriptor
-// and no child behind; a decoder that cannot be started is named. The
+// error, is ended from outside or passes the program's file-size limit ends
+// only that process, and the read refuses the picture with a message that
+// says which, leaving no descriptor and no child behind; a decoder that
+// cannot be started or loaded is named. The
 // decoder is held to the picture's limit, and to a time that
 // grows with its pixels; it is handed nothing else of the program, and
 // nothing it leaves behind can reach the program's pixels.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +32,8 @@
 #include "ColourPictureRead.h"
 #include "DecoderProcess.h"
 #include "EnvironmentSetting.h"
+#include "OpenedPicture.h"
+#include "OtherUser.h"
 #include "PictureDecoderChoice.h"
 #include "PictureFileCheck.h"
 #include "TemporaryPicture.h"
@@ -75,7 +81,9 @@ std::string useName(ColourPictureRead::Use use) {
 // reports rows it never wrote; the garbled one tells an error that fills
 // its field, without an end, with characters that are not printable among
 // others. A decoder program may be missing, or a file that cannot be run
-// (the picture itself).
+// (the picture itself), or need a library the system's loader cannot find
+// (the unloadable one), which the loader names; the exit127 decoder ends
+// with the loader's status all the same, after words of its own.
 TEST(DecoderProcess, ADecodeThatFailsEndsOnlyItsProcessAndSaysHow) {
   const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
   const std::string prefix = "The picture " + picture.path();
@@ -102,6 +110,10 @@ TEST(DecoderProcess, ADecodeThatFailsEndsOnlyItsProcessAndSaysHow) {
       {picture.path(), standard,
        prefix + " could not be decoded: the picture decoder " + picture.path() +
            " is missing or cannot be run; it must stay beside the program."},
+      {testDecoder("unloadable"), standard,
+       prefix + " could not be decoded: the picture decoder " + testDecoder("unloadable") +
+           " cannot be run: the system cannot load its library libwithheld_codec.so."},
+      {testDecoder("exit127"), standard, prefix + " could not be decoded: the decoder failed."},
   };
   for (const auto& c : cases) {
     const DecoderChosen chosen(c.program, c.baseSeconds);
@@ -116,6 +128,112 @@ TEST(DecoderProcess, ADecodeThatFailsEndsOnlyItsProcessAndSaysHow) {
       EXPECT_TRUE(noChildLeft());
     }
   }
+}
+
+// The signalled decoder ends by the signal the test sets: one that only
+// another program or the system sends is told as an end from outside, one
+// a fault of the decoder raises as its failure, the processor-time one as
+// a decode that took too long.
+TEST(DecoderProcess, ASignalFromOutsideIsToldAsSuchAndAFaultsAsTheDecodersFailure) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const std::string prefix = "The picture " + picture.path();
+  const auto fromOutside = [&](const std::string& name) {
+    return prefix + " could not be decoded: its decoder was ended by the signal " + name +
+           ", from the system or another program.";
+  };
+  const std::string failed = prefix + " could not be decoded: the decoder failed.";
+  const struct {
+    int signal;
+    std::string refusal;
+  } cases[] = {
+      {SIGTERM, fromOutside("SIGTERM")}, {SIGINT, fromOutside("SIGINT")},   {SIGHUP, fromOutside("SIGHUP")},
+      {SIGQUIT, fromOutside("SIGQUIT")}, {SIGUSR1, fromOutside("SIGUSR1")}, {SIGUSR2, fromOutside("SIGUSR2")},
+      {SIGPIPE, fromOutside("SIGPIPE")}, {SIGALRM, fromOutside("SIGALRM")}, {SIGSEGV, failed},
+      {SIGBUS, failed},                  {SIGILL, failed},                  {SIGFPE, failed},
+      {SIGABRT, failed},                 {SIGXCPU, prefix + " took too long to decode."},
+  };
+  const DecoderChosen chosen(testDecoder("signalled"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    const EnvironmentSetting signal("TEST_DECODER_SIGNAL", std::to_string(c.signal));
+    ColourPictureRead read(picture.path(), ColourPictureRead::Use::display, std::uint64_t{1} << 20);
+    EXPECT_EQ(read.refusal(), c.refusal);
+    EXPECT_TRUE(noChildLeft());
+  }
+}
+
+// A program held to a file-size limit below what its decoder writes (a
+// header page and three bytes a pixel) refuses the picture as too large
+// for that limit, which it names, whether the decoder's write of the pixels
+// is cut short by it, refused at it, or the program cannot make even the
+// page; the programs ignore the limit's signal.
+TEST(DecoderProcess, APictureTooLargeForTheProgramsFileSizeLimitIsToldSo) {
+  const TemporaryPicture picture(cv::Mat(200, 200, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  for (const rlim_t limit : {rlim_t{65536}, rlim_t{4096}, rlim_t{1000}}) {
+    SCOPED_TRACE("a limit of " + std::to_string(limit) + " bytes");
+    const std::string refusal = "The picture " + picture.path() +
+                                " is too large to decode within the file-size limit of " + std::to_string(limit) +
+                                " bytes this program runs under.";
+    EXPECT_EXIT(
+        {
+          std::signal(SIGXFSZ, SIG_IGN);
+          rlimit held{};
+          held.rlim_cur = limit;
+          held.rlim_max = RLIM_INFINITY;
+          setrlimit(RLIMIT_FSIZE, &held);
+          ColourPictureRead read(picture.path(), ColourPictureRead::Use::display, std::uint64_t{1} << 30);
+          std::fprintf(stderr, "refused: %s\n", read.refusal().c_str());
+          std::_Exit(read.refusal() == refusal ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+}
+
+// A picture made unreadable after the program opened it (here by its mode,
+// and read by another user where the tests run as the superuser, whom no
+// mode stops) cannot be opened again by its name, as the decoder opens it:
+// the read says the file cannot be read, and why, not that it holds no
+// picture.
+TEST(DecoderProcess, APictureMadeUnreadableBeforeItsDecodeIsToldUnreadable) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const OpenedPicture opened(picture.path());
+  ASSERT_NE(opened.file(), nullptr);
+  ASSERT_EQ(chmod(picture.path().c_str(), 0), 0);
+  for (const ColourPictureRead::Use use : bothUses) {
+    SCOPED_TRACE(useName(use));
+    EXPECT_EXIT(
+        {
+          if (mayActAsOtherUser() &&
+              (setgroups(0, nullptr) != 0 || setgid(otherGroup) != 0 || setuid(otherUser) != 0))
+            std::_Exit(2);
+          ColourPictureRead read(opened, use, std::uint64_t{1} << 20);
+          std::fprintf(stderr, "refused: \"%s\", failed: \"%s\"\n", read.refusal().c_str(), read.failure().c_str());
+          std::_Exit(read.refusal().empty() && read.failure() == "the file cannot be read (Permission denied)" &&
+                             !read.decoderFailed() && read.picture().empty()
+                         ? 0
+                         : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+}
+
+// What a decoder writes on its standard error reaches the program's, as
+// far as its pipe holds it; a decoder that writes far more is not held up
+// by it, and its picture is read.
+TEST(DecoderProcess, WhatTheDecoderWritesOnItsStandardErrorIsPassedOnWithoutHoldingItUp) {
+  const TemporaryPicture picture(cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
+  const DecoderChosen chosen(testDecoder("chatty"));
+  testing::internal::CaptureStderr();
+  const auto start = std::chrono::steady_clock::now();
+  ColourPictureRead read(picture.path(), ColourPictureRead::Use::display, std::uint64_t{1} << 20);
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+  const std::string passedOn = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read.refusal(), "");
+  EXPECT_EQ(read.picture().size(), cv::Size(1, 1));
+  EXPECT_LT(waited.count(), DecoderProcess::cpuSeconds(20 * 30));
+  EXPECT_EQ(passedOn.rfind("chatty decoder: ....", 0), 0u) << passedOn.substr(0, 100);
+  EXPECT_GE(passedOn.size(), std::size_t{4096});
+  EXPECT_LT(passedOn.size(), std::size_t{1} << 20);
 }
 
 // A decoder that takes no processor time and waits on nothing is ended at

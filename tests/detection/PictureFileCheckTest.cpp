@@ -414,6 +414,53 @@ TEST(PictureFileCheck, AJpegWhoseDataRunsOnPastItsPixelsIsRefusedByBothUses) {
   EXPECT_EQ(analysedRefusal(followed.path()), PictureFileCheck::incompleteMessage(followed.path()));
 }
 
+// Where the entropy-coded data of a baseline JPEG's one scan begins: just
+// after its start-of-scan segment, found by walking the segments from the
+// start-of-image marker.
+std::size_t scanDataStart(const std::string& jpeg) {
+  std::size_t at = 2;
+  const auto byte = [&](std::size_t k) { return static_cast<std::size_t>(static_cast<unsigned char>(jpeg[k])); };
+  while (at + 4 <= jpeg.size() && byte(at) == 0xFF) {
+    const std::size_t marker = byte(at + 1);
+    const std::size_t length = byte(at + 2) << 8 | byte(at + 3);
+    at += 2 + length;
+    if (marker == 0xDA) return at;
+  }
+  return std::string::npos;
+}
+
+// A scan may run 64 bytes a pixel, the sides rounded up to blocks of 32
+// pixels: counted here in bytes, the data of a whole JPEG's scan padded with
+// zeros before its end marker (which its decoder passes over) up to that
+// bound is taken by both uses, one byte more is refused by both.
+TEST(PictureFileCheck, AJpegScanMayRunSixtyFourBytesAPixelAndNoMore) {
+  const struct {
+    int width, height;
+    std::size_t longestRun;
+  } cases[] = {
+      {32, 32, 32 * 32 * 64},
+      {8, 8, 32 * 32 * 64},
+      {40, 24, 64 * 32 * 64},
+  };
+  for (const auto& c : cases) {
+    const std::string whole = jpegBytes(texturedPicture(c.width, c.height), false);
+    const std::size_t dataStart = scanDataStart(whole);
+    ASSERT_NE(dataStart, std::string::npos);
+    const std::size_t endMarker = whole.size() - 2;
+    ASSERT_EQ(whole.substr(endMarker), "\xFF\xD9");
+    const std::size_t dataBytes = endMarker - dataStart;
+    ASSERT_LT(dataBytes, c.longestRun) << "fixture: the scan's own data fits the bound";
+    for (const std::size_t run : {c.longestRun, c.longestRun + 1}) {
+      SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", a scan of " + std::to_string(run) +
+                   " bytes");
+      const TemporaryPicture file(whole.substr(0, endMarker) + std::string(run - dataBytes, '\0') + "\xFF\xD9", ".jpg");
+      const std::string refusal = run > c.longestRun ? PictureFileCheck::incompleteMessage(file.path()) : "";
+      EXPECT_EQ(shownRefusal(file.path()), refusal);
+      EXPECT_EQ(analysedRefusal(file.path()), refusal);
+    }
+  }
+}
+
 // A side longer than the analyses' reader takes refuses the picture however
 // little memory it needs: a one-pixel-wide strip whose height is one beyond
 // the bound is refused by its header, and a detection on it ends with the

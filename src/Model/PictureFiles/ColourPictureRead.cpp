@@ -1,5 +1,8 @@
 #include "ColourPictureRead.h"
 
+#include <csignal>
+#include <cstring>
+
 #include "DecoderProcess.h"
 #include "OpenedPicture.h"
 #include "PictureDecoderChoice.h"
@@ -24,21 +27,38 @@ std::string headerRefusal(const OpenedPicture& picture, ColourPictureRead::Use u
              : PictureFileCheck::detectionRefusal(picture.path(), *picture.file(), limitBytes);
 }
 
+// The name of `signal`, as SIGTERM; its number where it has none.
+std::string signalName(int signal) {
+  const char* abbreviation = sigabbrev_np(signal);
+  return abbreviation != nullptr ? std::string("SIG") + abbreviation : "number " + std::to_string(signal);
+}
+
 std::string decoderRefusal(const std::string& path, const DecoderProcess& decode) {
   switch (decode.outcome()) {
     case DecoderProcess::Outcome::outOfMemory:
       return "The picture " + path + " is too large to decode within the memory a picture may use.";
     case DecoderProcess::Outcome::outOfTime:
       return "The picture " + path + " took too long to decode.";
+    case DecoderProcess::Outcome::fileSize:
+      return "The picture " + path + " is too large to decode within the file-size limit of " +
+             std::to_string(decode.fileSizeLimit()) + " bytes this program runs under.";
     case DecoderProcess::Outcome::endedOutside:
-      return "The picture " + path +
-             " could not be decoded: its decoder was ended by the system, perhaps for lack of memory.";
+      // A kill is what the system's out-of-memory killer sends.
+      if (decode.signal() == SIGKILL)
+        return "The picture " + path +
+               " could not be decoded: its decoder was ended by the system, perhaps for lack of memory.";
+      return "The picture " + path + " could not be decoded: its decoder was ended by the signal " +
+             signalName(decode.signal()) + ", from the system or another program.";
     case DecoderProcess::Outcome::stopped:
       return "The picture " + path + " could not be decoded: the decoder stopped on the error \"" +
              decode.reason() + "\".";
     case DecoderProcess::Outcome::notStarted:
       return "The picture " + path + " could not be decoded: the picture decoder " + PictureDecoderChoice::program() +
              " is missing or cannot be run; it must stay beside the program.";
+    case DecoderProcess::Outcome::notLoaded:
+      return "The picture " + path + " could not be decoded: the picture decoder " + PictureDecoderChoice::program() +
+             " cannot be run: the system cannot load " +
+             (decode.library().empty() ? std::string("its libraries") : "its library " + decode.library()) + ".";
     case DecoderProcess::Outcome::failed:
       return "The picture " + path + " could not be decoded: the decoder failed.";
     default:
@@ -78,4 +98,6 @@ ColourPictureRead::ColourPictureRead(const OpenedPicture& picture, Use use, std:
   }
   noPictureFound = decode.outcome() == DecoderProcess::Outcome::noPicture;
   if (noPictureFound) failureReason = "the decoder finds no picture in it";
+  if (decode.outcome() == DecoderProcess::Outcome::unreadable)
+    failureReason = std::string("the file cannot be read (") + std::strerror(decode.openError()) + ")";
 }

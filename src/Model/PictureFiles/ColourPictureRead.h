@@ -43,7 +43,8 @@ class ColourPictureRead {
   // empty otherwise.
   const std::string& refusal() const { return refusalReason; }
   // Why there is no picture although nothing refused it (the file cannot be
-  // read, or the decoder finds no picture in it); empty otherwise.
+  // read, even where only the decoder's open of it by its name is refused,
+  // or the decoder finds no picture in it); empty otherwise.
   const std::string& failure() const { return failureReason; }
   // Whether the failure is the decoder's: the file was read whole, but no
   // picture was found in it.

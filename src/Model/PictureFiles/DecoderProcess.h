@@ -16,7 +16,9 @@
 // default action, whatever this program ignores or blocks, so a limit it
 // passes ends it by that limit's signal. Its pixels are written once, into a
 // file in memory that is sealed against any change of its length before the
-// matrix maps it in place.
+// matrix maps it in place. What it writes on its standard error goes
+// through a pipe that is read once it has ended, and is passed on to this
+// program's: its last words tell when the system's loader ended it.
 class DecoderProcess {
  public:
   enum class Order { blueGreenRed, redGreenBlue };
@@ -25,10 +27,17 @@ class DecoderProcess {
     noPicture,     // the decoder found no picture in the file
     outOfMemory,   // the decode passed its memory
     outOfTime,     // the decode passed its processor time or its deadline
-    endedOutside,  // a kill this program did not send ended the decoder
-                   // (the system's out-of-memory killer, or a user)
+    fileSize,      // the pixels passed the file-size limit this program
+                   // runs under (fileSizeLimit()), below the memory's
+    endedOutside,  // a signal this program did not send, and that no fault
+                   // of the decoder raises, ended it (signal()): the
+                   // system's out-of-memory killer, or another program
     stopped,       // the decode stopped on an error the decoder told (reason())
+    unreadable,    // the decoder could not open the picture by its name
+                   // (openError())
     notStarted,    // the decoder program is missing or cannot be run
+    notLoaded,     // the system's loader could not load the decoder's
+                   // libraries (library())
     failed,        // the decoder crashed or aborted, or the system had no
                    // room for its process
   };
@@ -58,6 +67,17 @@ class DecoderProcess {
   // report's room and with every character that is not printable ASCII
   // shown as '?'; empty unless stopped.
   const std::string& reason() const { return stopReason; }
+  // The signal that ended the decoder; 0 unless endedOutside.
+  int signal() const { return endingSignal; }
+  // The error number of the decoder's open of the picture; 0 unless
+  // unreadable.
+  int openError() const { return pictureOpenError; }
+  // The library the loader could not load, as it named it, printable ASCII
+  // alone; empty unless notLoaded, and when it named none.
+  const std::string& library() const { return missingLibrary; }
+  // The file-size limit this program runs under, in bytes; 0 unless
+  // fileSize.
+  std::uint64_t fileSizeLimit() const { return fileSizeBytes; }
 
   // The processor time of a picture of `pixels` pixels, in whole seconds.
   static unsigned cpuSeconds(std::uint64_t pixels);
@@ -66,6 +86,10 @@ class DecoderProcess {
   Outcome result = Outcome::failed;
   cv::Mat decoded;
   std::string stopReason;
+  int endingSignal = 0;
+  int pictureOpenError = 0;
+  std::string missingLibrary;
+  std::uint64_t fileSizeBytes = 0;
 };
 
 #endif

@@ -15,6 +15,8 @@ struct DecoderReport {
     decoded = 1,     // the pixels are written
     noPicture = 2,   // the decoder found no picture in the file
     stopped = 3,     // the decode stopped on an error, told in `reason`
+    unreadable = 4,  // the picture could not be opened by its name, for
+                     // the error `openError`
   };
 
   // The arguments the decoder is started with, after its own name: the
@@ -40,6 +42,8 @@ struct DecoderReport {
   // null character. The program that reads it bounds it to this field and
   // shows only its printable characters: the decoder is not trusted.
   char reason[256];
+  // The error number of a picture that could not be opened by its name.
+  std::int32_t openError;
 };
 
 static_assert(sizeof(DecoderReport) <= DecoderReport::pageBytes, "the report fits its page");
