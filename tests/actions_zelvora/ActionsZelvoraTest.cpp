@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,13 +58,6 @@ regionShape* square(int id, double x0, double y0, double side, bool manual = tru
   region->addLinePoint(x0 + side, y0 + side);
   region->addLinePoint(x0, y0 + side);
   return region;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // The window's canvas on the start picture, the side and lower panes, and the

@@ -28,21 +28,6 @@ namespace fs = std::filesystem;
 using Step = ScriptedUser::Step;
 constexpr auto look = &ScriptedUser::look;
 
-// The lines of a text, without their ends.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  return lines;
-}
-
 regionShape* square(int id, double x0, double y0, double side) {
   auto* region = new regionShape(id, true, false, false, true, 0, 1, 1);
   region->addLinePoint(x0, y0);

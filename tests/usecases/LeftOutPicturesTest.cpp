@@ -5,16 +5,10 @@
 #include <vector>
 
 #include "FileListMessage.h"
+#include "FileText.h"
 #include "LeftOutPictures.h"
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // Every way a picture can be left out is named with its picture and why, in
 // the order met, under one heading; the whole list goes to the stream given.
