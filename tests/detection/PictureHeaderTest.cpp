@@ -294,7 +294,7 @@ TEST(PictureHeader, AHeaderClaimingBillionsOfPixelsIsReadWithoutRoomForThem) {
     SCOPED_TRACE(c.what);
     const TemporaryPicture file(c.bytes, ".picture");
     // A reservation of the claimed pixels would not fit in the room left.
-    EXPECT_TRUE(endsWithin(120, [&] {
+    EXPECT_TRUE(endsWithin(20, [&] {
       if (addressSpaceLimitsApply) limitAddressSpaceGrowth(std::size_t{256} << 20);
       int width = 0, height = 0;
       if (!headerSize(file.path(), width, height) || width != c.width || height != c.height) _exit(1);
