@@ -879,6 +879,19 @@ class SharedClassifierFolderTest : public SpeciesReplacementTest {
     }
     return found;
   }
+
+  // A load or a save of `f` (`loading`) where no locks are offered, after a
+  // save of it stopped: the stopped save is rolled back first, so a load
+  // reads the earlier set and a save puts the later one in place, and
+  // nothing of either save is left beside the files.
+  static void expectStoppedSaveRolledBackWithoutLocks(const ClassifierFolder& f, bool loading) {
+    onFileSystemCall = lockWithoutLockService;
+    const std::string refusal = loading ? f.load() : f.saveLater();
+    onFileSystemCall = nullptr;
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(f.held(), loading ? "earlier" : "later");
+    EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+  }
 };
 
 // A lock file made by a user whose umask keeps everyone else out still
@@ -980,12 +993,7 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksTheRecordOfAnEndedSaveIsRolledBac
     for (const bool loading : {true, false}) {
       SCOPED_TRACE(std::string(f.program) + (loading ? ", a load" : ", a save"));
       stopASaveHalfway(f);
-      onFileSystemCall = lockWithoutLockService;
-      const std::string refusal = loading ? f.load() : f.saveLater();
-      onFileSystemCall = nullptr;
-      EXPECT_EQ(refusal, "");
-      EXPECT_EQ(f.held(), loading ? "earlier" : "later");
-      EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+      expectStoppedSaveRolledBackWithoutLocks(f, loading);
     }
 }
 
@@ -1101,12 +1109,7 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksARecordTheUserMarksAsStoppedIsRol
         EXPECT_EQ(f.held(), "mixed");
 
         fs::rename(record, f.folder / ReplacementJournal::stoppedName);
-        onFileSystemCall = lockWithoutLockService;
-        const std::string refusal = loading ? f.load() : f.saveLater();
-        onFileSystemCall = nullptr;
-        EXPECT_EQ(refusal, "");
-        EXPECT_EQ(f.held(), loading ? "earlier" : "later");
-        EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+        expectStoppedSaveRolledBackWithoutLocks(f, loading);
       }
 }
 
