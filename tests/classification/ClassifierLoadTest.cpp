@@ -1088,6 +1088,13 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksARecordTheUserMarksAsStoppedIsRol
          const std::size_t host = text.rfind(' ', text.find('\n', text.find('\n') + 1));
          return text.substr(0, host) + " elsewhere.example" + text.substr(text.find('\n', host));
        }},
+      {"of another boot, as a machine of the same name writes",
+       [](const std::string& text) {
+         // "owner <pid> <start> <boot id> ...": the boot id is its fourth word.
+         std::size_t boot = text.find('\n') + 1;
+         for (int word = 0; word < 3; ++word) boot = text.find(' ', boot) + 1;
+         return text.substr(0, boot) + "00000000-0000-0000-0000-000000000000" + text.substr(text.find(' ', boot));
+       }},
       {"naming no process",
        [](const std::string& text) {
          const std::size_t owner = text.find('\n') + 1;

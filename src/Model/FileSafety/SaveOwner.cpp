@@ -94,8 +94,10 @@ std::string SaveOwner::key() const {
 }
 
 bool SaveOwner::hasEnded() const {
+  // A record of another boot cannot be told from one of another machine
+  // that carries the same host name and shares the folder: only a process
+  // of this very boot is judged.
   const std::string thisBoot = bootId();
-  if (host != hostName() || host == "unknown" || thisBoot.empty() || boot == "unknown") return false;
-  if (boot != thisBoot) return true;
+  if (host != hostName() || host == "unknown" || thisBoot.empty() || boot != thisBoot) return false;
   return pids == pidNamespace() && pids != "unknown" && start != "unknown" && startOf(pid) != start;
 }

@@ -27,10 +27,10 @@ class SaveOwner {
   // A name for this process that no other process ever had, made of
   // letters, digits and dashes, for file names.
   std::string key() const;
-  // Whether the process has certainly ended: it ran on this host, and this
-  // machine has started again since, or, counted in this process's
-  // namespace, no process of its id and start time runs now. A process of
-  // another host or namespace cannot be told.
+  // Whether the process has certainly ended: it ran on this host since the
+  // machine last started, and, counted in this process's namespace, no
+  // process of its id and start time runs now. A process of another host,
+  // boot or namespace cannot be told.
   bool hasEnded() const;
 
  private:
