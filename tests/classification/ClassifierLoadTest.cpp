@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "ClassificationFixtures.h"
@@ -1024,6 +1027,15 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksAReaderIsToldThatTheOwnerEndsASto
   }
 }
 
+// The gates in `folder` that mark a roll-back of a record as begun.
+std::vector<fs::path> gatesIn(const fs::path& folder) {
+  std::vector<fs::path> gates;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind(std::string(ReplacementJournal::fileName) + ".ending-", 0) == 0)
+      gates.push_back(entry.path());
+  return gates;
+}
+
 // The process that wrote the record of the save in `folder`, for the user.
 std::string recordWriter(const fs::path& folder) {
   const std::string text = readFileText(folder / ReplacementJournal::fileName);
@@ -1042,14 +1054,7 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksASaveRefusesWhileAnotherRunsWhich
     SCOPED_TRACE(f.program);
     f.writeEarlier();
     ProcessOnCue first([&f] {
-      bool paused = false;
-      onFileSystemCall = [&paused](const FileSystemCall& call) {
-        // The first file taking its new contents: the record is on disk.
-        if (call.name == "rename" && fs::path(call.to).filename() != ReplacementJournal::fileName &&
-            !std::exchange(paused, true))
-          pauseUntilCued();
-        return lockWithoutLockService(call);
-      };
+      pauseAtTheFirstSwitchWithoutLocks();
       const std::string refusal = f.saveLater();
       return refusal.empty() ? std::string("saved") : refusal;
     });
@@ -1058,7 +1063,8 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksASaveRefusesWhileAnotherRunsWhich
     const std::string real = fs::canonical(f.folder).string();
     const std::string record = real + "/" + ReplacementJournal::fileName;
     const std::string found = record + " records a save of the files of " + real + " by " + recordWriter(f.folder) +
-                              " that may still be under way, and without a lock this program ";
+                              " that may still be under way, and without a lock this program leaves it as it is: try again once the "
+                              "save has finished";
     const std::string release = "; if you know that no program is saving there, rename " + record +
                                 " to replacement.journal.stopped, then try again: the stopped save is then undone";
     const std::map<std::string, std::string> before = everythingUnder(f.folder);
@@ -1066,14 +1072,33 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksASaveRefusesWhileAnotherRunsWhich
     const std::string saveRefusal = f.saveLater();
     const std::string loadRefusal = f.load();
     onFileSystemCall = nullptr;
-    EXPECT_EQ(saveRefusal, found + "leaves it as it is: try again once that save has finished" + release + " first");
-    EXPECT_EQ(loadRefusal, "in use: " + f.subject + " cannot be loaded: " + found +
-                               "changes nothing there; try again once the save has finished" + release);
+    EXPECT_EQ(saveRefusal, found + release);
+    EXPECT_EQ(loadRefusal, "in use: " + f.subject + " cannot be loaded: " + found + release);
     EXPECT_EQ(everythingUnder(f.folder), before);
     EXPECT_EQ(first.answer(), "saved");
     EXPECT_EQ(f.held(), "later");
     EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
   }
+}
+
+// The words of an owner line: "owner <pid> <start> <boot id> <pid
+// namespace> <host>".
+constexpr std::size_t ownerBoot = 3, ownerPidNamespace = 4, ownerHost = 5;
+const std::string anotherBoot = "00000000-0000-0000-0000-000000000000";
+
+// `text` with word `word` of its line `line`, an owner line, replaced by
+// `by`.
+std::string withOwnerWord(const std::string& text, std::size_t line, std::size_t word, const std::string& by) {
+  std::vector<std::string> lines = linesOf(text);
+  std::istringstream in(lines.at(line));
+  std::vector<std::string> words;
+  for (std::string next; in >> next;) words.push_back(next);
+  words.at(word) = by;
+  lines[line].clear();
+  for (const std::string& each : words) lines[line] += (lines[line].empty() ? "" : " ") + each;
+  std::string joined;
+  for (const std::string& each : lines) joined += each + "\n";
+  return joined;
 }
 
 // A record whose save cannot be told to have ended, one of another host or
@@ -1084,17 +1109,11 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksASaveRefusesWhileAnotherRunsWhich
 TEST_F(SharedClassifierFolderTest, WithoutLocksARecordTheUserMarksAsStoppedIsRolledBack) {
   const std::pair<const char*, std::function<std::string(const std::string&)>> records[] = {
       {"written by another host",
-       [](const std::string& text) {
-         const std::size_t host = text.rfind(' ', text.find('\n', text.find('\n') + 1));
-         return text.substr(0, host) + " elsewhere.example" + text.substr(text.find('\n', host));
-       }},
+       [](const std::string& text) { return withOwnerWord(text, 1, ownerHost, "elsewhere.example"); }},
       {"of another boot, as a machine of the same name writes",
-       [](const std::string& text) {
-         // "owner <pid> <start> <boot id> ...": the boot id is its fourth word.
-         std::size_t boot = text.find('\n') + 1;
-         for (int word = 0; word < 3; ++word) boot = text.find(' ', boot) + 1;
-         return text.substr(0, boot) + "00000000-0000-0000-0000-000000000000" + text.substr(text.find(' ', boot));
-       }},
+       [](const std::string& text) { return withOwnerWord(text, 1, ownerBoot, anotherBoot); }},
+      {"of another process-id namespace",
+       [](const std::string& text) { return withOwnerWord(text, 1, ownerPidNamespace, "1"); }},
       {"naming no process",
        [](const std::string& text) {
          const std::size_t owner = text.find('\n') + 1;
@@ -1156,7 +1175,10 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksOneProgramAloneRollsBackAnEndedSa
     const std::string refusal = f.load();
     onFileSystemCall = nullptr;
     EXPECT_EQ(refusal.rfind("in use: ", 0), 0u) << refusal;
-    EXPECT_NE(refusal.find(" is putting the old files back; try again in a moment"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(" may be putting the old files back (" + fs::canonical(gatesIn(f.folder).front()).string() +
+                           " records it); try again in a moment"),
+              std::string::npos)
+        << refusal;
     EXPECT_EQ(everythingUnder(f.folder), before);
     EXPECT_EQ(first.answer(), "loaded: ");
     EXPECT_EQ(f.held(), "earlier");
@@ -1173,6 +1195,255 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksOneProgramAloneRollsBackAnEndedSa
       EXPECT_EQ(f.load(), "");
       onFileSystemCall = nullptr;
       EXPECT_EQ(f.held(), "earlier");
+      EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+    }
+  }
+}
+
+// Whether a child may mount a /proc of its own that hides other users'
+// processes, as a hardened machine mounts it.
+bool mayHideProcesses() {
+  return endsWithin(10, [] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("proc", "/proc", "proc", 0, "hidepid=invisible") != 0)
+      _exit(1);
+  });
+}
+
+// Where the file system offers no locks and the save under way cannot be
+// seen, as where /proc hides other users' processes, the save is not taken
+// for one that ended: a load and a save are refused, changing nothing, with
+// the way out that the user has; the save, let go, puts its whole set in
+// place. The system's answers are given through the program's questions
+// about the save's process, and, where the test may mount one, by a /proc
+// that hides it from another user.
+TEST_F(SharedClassifierFolderTest, WithoutLocksASaveHiddenFromTheUserIsLeftAsItIs) {
+  const std::string self = std::to_string(getpid());
+  // Every process but this one lives and is hidden.
+  const auto hidden = [self](const FileSystemCall& call) {
+    if (call.path == self || call.path.rfind("/proc/" + self + "/", 0) == 0) return 0;
+    return call.name == "kill" ? EPERM : ENOENT;
+  };
+  const bool mountable = mayActAsOtherUser() && mayHideProcesses();
+  if (mountable) openToOtherUsers();
+  for (const ClassifierFolder& f : classifierFolders())
+    for (const bool mounted : {false, true}) {
+      SCOPED_TRACE(std::string(f.program) + (mounted ? ", another user under a hiding /proc" : ", answered"));
+      if (mounted && !mountable) continue;
+      f.writeEarlier();
+      ProcessOnCue first([&f] {
+        pauseAtTheFirstSwitchWithoutLocks();
+        const std::string refusal = f.saveLater();
+        return refusal.empty() ? std::string("saved") : refusal;
+      });
+      first.cueUntilDoneOrWaitingForLock();
+      ASSERT_TRUE(fs::exists(f.folder / ReplacementJournal::fileName));
+      const std::map<std::string, std::string> before = everythingUnder(f.folder);
+      const std::string underWay = " that may still be under way, and without a lock this program leaves it as it is";
+      if (mounted) {
+        EXPECT_TRUE(endsWithin(60, [&] {
+          if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+              mount("proc", "/proc", "proc", 0, "hidepid=invisible") != 0 || setgroups(0, nullptr) != 0 ||
+              setgid(otherGroup) != 0 || setuid(otherUser) != 0)
+            _exit(2);
+          onFileSystemCall = lockWithoutLockService;
+          const std::string refusal = f.load();
+          if (refusal.find(underWay) == std::string::npos) {
+            std::cerr << "refusal: " << refusal << std::endl;
+            _exit(1);
+          }
+        }));
+      } else {
+        onProcessQuery = hidden;
+        onFileSystemCall = lockWithoutLockService;
+        const std::string loadRefusal = f.load();
+        const std::string saveRefusal = f.saveLater();
+        onFileSystemCall = nullptr;
+        onProcessQuery = nullptr;
+        EXPECT_NE(loadRefusal.find(underWay), std::string::npos) << loadRefusal;
+        EXPECT_NE(saveRefusal.find(underWay), std::string::npos) << saveRefusal;
+      }
+      EXPECT_EQ(everythingUnder(f.folder), before);
+      EXPECT_EQ(first.answer(), "saved");
+      EXPECT_EQ(f.held(), "later");
+      EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+    }
+}
+
+// A roll-back stopped part-way (the program killed, the machine restarted)
+// leaves its gate, whose process cannot then be told to have ended: a gate
+// of another boot, as a restart leaves it, or one that cannot be read. While
+// its record is not marked, a load names the gate and gives the user's way
+// out, and never says that a process is putting the files back; once the
+// user marks the record as stopped, the next load rolls it back, and nothing
+// of the stopped save or of the roll-back is left.
+TEST_F(SharedClassifierFolderTest, WithoutLocksARollBackCutShortIsEndedByTheUsersMarkAlsoAfterARestart) {
+  const std::pair<const char*, std::function<void(const fs::path& record, const fs::path& gate)>> leftBehind[] = {
+      {"the machine restarted",
+       [](const fs::path& record, const fs::path& gate) {
+         writeFileText(record, withOwnerWord(readFileText(record), 1, ownerBoot, anotherBoot));
+         writeFileText(gate, withOwnerWord(readFileText(gate), 0, ownerBoot, anotherBoot));
+       }},
+      {"a gate of another boot", [](const fs::path&, const fs::path& gate) {
+         writeFileText(gate, withOwnerWord(readFileText(gate), 0, ownerBoot, anotherBoot));
+       }},
+      {"a gate that cannot be read", [](const fs::path&, const fs::path& gate) { writeFileText(gate, "garbage"); }},
+  };
+  for (const ClassifierFolder& f : classifierFolders())
+    for (const auto& [kind, rewrite] : leftBehind) {
+      SCOPED_TRACE(std::string(f.program) + ", " + kind);
+      const std::size_t halfway = stopASaveHalfway(f);
+      const fs::path record = f.folder / ReplacementJournal::fileName;
+      // The roll-back of a load stopped once its gate is made.
+      std::size_t call = 1;
+      do {
+        stopASaveHalfway(f, halfway);
+        ASSERT_TRUE(runStoppedAtCall(call++, [&f] { f.load(); }, lockWithoutLockService));
+      } while (gatesIn(f.folder).empty());
+      ASSERT_TRUE(fs::exists(record));
+      const fs::path gate = gatesIn(f.folder).front();
+      // Rewritten in place: the record and the gate keep their inodes.
+      rewrite(record, gate);
+
+      onFileSystemCall = lockWithoutLockService;
+      const std::string refusal = f.load();
+      onFileSystemCall = nullptr;
+      const std::string step = "rename " + fs::canonical(record).string() + " to replacement.journal.stopped";
+      EXPECT_NE(refusal.find(step), std::string::npos) << refusal;
+      EXPECT_EQ(refusal.find("putting the old files back"), std::string::npos) << refusal;
+      if (std::string(kind) != "the machine restarted") {
+        EXPECT_NE(refusal.find(fs::canonical(gate).string()), std::string::npos) << refusal;
+      }
+      EXPECT_EQ(f.held(), "mixed");
+
+      fs::rename(record, f.folder / ReplacementJournal::stoppedName);
+      expectStoppedSaveRolledBackWithoutLocks(f, true);
+    }
+}
+
+// A record cut short (a disk fault, a hand edit, another version of the
+// program) over a folder its stopped save half switched cannot be used to
+// undo that save, before the user marks it as stopped or after, with locks
+// or without: a load refuses, naming the record, saying that the files may
+// come from two trainings and that a new one replaces them all, and changes
+// nothing; the save that follows replaces the whole set and removes the
+// record and what the stopped save left. Over files that no save changed,
+// the record is no save's: a load without locks discards it and loads.
+TEST_F(SharedClassifierFolderTest, ARecordCutShortOverAHalfSwitchedFolderIsNeverDroppedInSilence) {
+  for (const ClassifierFolder& f : classifierFolders())
+    for (const bool locks : {true, false})
+      for (const bool marked : {false, true}) {
+        SCOPED_TRACE(std::string(f.program) + (locks ? ", with locks" : ", without locks") +
+                     (marked ? ", the record marked as stopped" : ""));
+        stopASaveHalfway(f);
+        fs::path record = f.folder / ReplacementJournal::fileName;
+        const std::string whole = readFileText(record);
+        writeFileText(record, whole.substr(0, whole.size() * 2 / 3));
+        if (marked) {
+          fs::rename(record, f.folder / ReplacementJournal::stoppedName);
+          // Under the lock the mark is followed as the record itself.
+          if (!locks) record = f.folder / ReplacementJournal::stoppedName;
+        }
+        const std::map<std::string, std::string> before = everythingUnder(f.folder);
+        onFileSystemCall = locks ? nullptr : std::function<int(const FileSystemCall&)>(lockWithoutLockService);
+        const std::string refusal = f.load();
+        EXPECT_NE(refusal.find(", " + fs::canonical(record).string() + ", that this program cannot use: "),
+                  std::string::npos)
+            << refusal;
+        EXPECT_NE(refusal.find("the classifier files may come from two trainings"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(f.saveAgain + " replaces them all"), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find("undone"), std::string::npos) << refusal;
+        if (!locks) {
+          EXPECT_EQ(everythingUnder(f.folder), before);
+        }
+        EXPECT_EQ(f.held(), "mixed");
+
+        EXPECT_EQ(f.saveLater(), "");
+        onFileSystemCall = nullptr;
+        EXPECT_EQ(f.held(), "later");
+        EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+      }
+  for (const ClassifierFolder& f : classifierFolders()) {
+    SCOPED_TRACE(std::string(f.program) + ", over files no save changed");
+    f.writeEarlier();
+    writeFileText(f.folder / ReplacementJournal::fileName, "replacement journal\ntarget ");
+    onFileSystemCall = lockWithoutLockService;
+    EXPECT_EQ(f.load(), "");
+    onFileSystemCall = nullptr;
+    EXPECT_EQ(f.held(), "earlier");
+    EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+  }
+}
+
+// Without locks, the record that a save judged ended is read again once the
+// save holds its gate: its inode may have gone meanwhile to the record of a
+// live save (written here in place as the gate is made), which is then
+// never undone. And a record marked as stopped that is replaced as the gate
+// is made, by one whose gate a live process holds, is not undone under the
+// gate of the first: the load says who may be undoing it.
+TEST_F(SharedClassifierFolderTest, WithoutLocksARecordChangedAsItsGateIsMadeIsJudgedAgain) {
+  for (const ClassifierFolder& f : classifierFolders()) {
+    SCOPED_TRACE(std::string(f.program) + ", the inode given to a live save's record");
+    stopASaveHalfway(f);
+    const fs::path record = f.folder / ReplacementJournal::fileName;
+    onFileSystemCall = [&, done = false](const FileSystemCall& call) mutable {
+      if (call.name == "linkat" && call.to.find(".ending-") != std::string::npos && !std::exchange(done, true)) {
+        std::vector<std::string> lines = linesOf(readFileText(record));
+        lines.at(1) = SaveOwner::thisProcess().line();
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        writeFileText(record, text);
+      }
+      return lockWithoutLockService(call);
+    };
+    const std::string refusal = f.load();
+    onFileSystemCall = nullptr;
+    EXPECT_NE(refusal.find(" that may still be under way"), std::string::npos) << refusal;
+    EXPECT_TRUE(fs::exists(record));
+    EXPECT_EQ(f.held(), "mixed");
+  }
+  for (const ClassifierFolder& f : classifierFolders()) {
+    SCOPED_TRACE(std::string(f.program) + ", a marked record replaced");
+    stopASaveHalfway(f);
+    const fs::path marked = f.folder / ReplacementJournal::stoppedName;
+    fs::rename(f.folder / ReplacementJournal::fileName, marked);
+    std::string otherGate;
+    onFileSystemCall = [&, done = false](const FileSystemCall& call) mutable {
+      if (call.name == "linkat" && call.to.find(".ending-") != std::string::npos && !std::exchange(done, true)) {
+        const fs::path copy = f.folder / "marked copy";
+        fs::copy_file(marked, copy);
+        fs::rename(copy, marked);
+        struct stat replaced {};
+        EXPECT_EQ(lstat(marked.c_str(), &replaced), 0);
+        otherGate = fs::canonical(f.folder).string() + "/" + ReplacementJournal::fileName + ".ending-" +
+                    std::to_string(replaced.st_dev) + "-" + std::to_string(replaced.st_ino);
+        writeFileText(otherGate, SaveOwner::thisProcess().line() + "\n");
+      }
+      return lockWithoutLockService(call);
+    };
+    const std::string refusal = f.load();
+    onFileSystemCall = nullptr;
+    EXPECT_NE(refusal.find(" may be putting the old files back (" + otherGate + " records it)"), std::string::npos)
+        << refusal;
+    EXPECT_TRUE(fs::exists(marked));
+    EXPECT_EQ(f.held(), "mixed");
+  }
+}
+
+// Without locks, a save stopped at any point leaves nothing that the next
+// save leaves beside the files: it claims the folder and removes what the
+// stopped one left, also the files it wrote before it recorded them.
+TEST_F(SharedClassifierFolderTest, WithoutLocksASaveStoppedAtAnyPointLeavesNothingAfterTheNext) {
+  for (const ClassifierFolder& f : classifierFolders()) {
+    bool stopped = true;
+    for (std::size_t call = 1; stopped; ++call) {
+      SCOPED_TRACE(std::string(f.program) + ", the first stopped at call " + std::to_string(call));
+      f.writeEarlier();
+      stopped = runStoppedAtCall(call, [&f] { f.saveLater(); }, lockWithoutLockService);
+      onFileSystemCall = lockWithoutLockService;
+      EXPECT_EQ(f.saveLater(), "");
+      onFileSystemCall = nullptr;
+      EXPECT_EQ(f.held(), "later");
       EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
     }
   }

@@ -658,7 +658,7 @@ TEST_F(KidneyPanelTest, AClassifierFolderUsedWithoutALockIsToldOnceARun) {
   const std::string underWay =
       "The cyst classifier of " + folder + " cannot be loaded: " + journal + " records a save of the files of " +
       folder +
-      " that may still be under way, and without a lock this program changes nothing there; try again once the "
+      " that may still be under way, and without a lock this program leaves it as it is: try again once the "
       "save has finished; if you know that no program is saving there, rename " + journal +
       " to replacement.journal.stopped, then try again: the stopped save is then undone.";
   onFileSystemCall = lockWithoutLockService;

@@ -2,17 +2,22 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
+#include <cstring>
 #include <filesystem>
 
 std::function<int(const FileSystemCall& call)> onFileSystemCall;
 std::function<void(const FileSystemCall& call)> onLockRefused;
+std::function<int(const FileSystemCall& call)> onProcessQuery;
 
 namespace {
 
@@ -22,10 +27,16 @@ Function* systemCall(const char* name) {
 }
 
 // False, with errno set, when the test makes the call fail.
-bool allowed(const FileSystemCall& call) {
-  const int error = onFileSystemCall(call);
+bool allowed(const FileSystemCall& call, const std::function<int(const FileSystemCall& call)>& answer = onFileSystemCall) {
+  const int error = answer(call);
   if (error != 0) errno = error;
   return error == 0;
+}
+
+// Whether `path` names a file of a process under /proc.
+bool ofAProcess(const char* path) {
+  constexpr char proc[] = "/proc/";
+  return std::strncmp(path, proc, sizeof proc - 1) == 0 && std::isdigit(static_cast<unsigned char>(path[sizeof proc - 1]));
 }
 
 std::string nameOfOpenFile(int fd) {
@@ -103,6 +114,12 @@ extern "C" int link(const char* from, const char* to) noexcept {
   return next(from, to);
 }
 
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+  static const auto next = systemCall<int(int, const char*, int, const char*, int)>("linkat");
+  if (onFileSystemCall && !allowed({"linkat", from, to})) return -1;
+  return next(fromFolder, from, toFolder, to, flags);
+}
+
 extern "C" int rename(const char* from, const char* to) noexcept {
   static const auto next = systemCall<int(const char*, const char*)>("rename");
   if (onFileSystemCall && !allowed({"rename", from, to})) return -1;
@@ -131,4 +148,23 @@ extern "C" int flock(int fd, int operation) noexcept {
     errno = EWOULDBLOCK;
   }
   return result;
+}
+
+extern "C" int kill(pid_t pid, int signal) noexcept {
+  static const auto next = systemCall<int(pid_t, int)>("kill");
+  if (signal == 0 && onProcessQuery && !allowed({"kill", std::to_string(pid), ""}, onProcessQuery)) return -1;
+  return next(pid, signal);
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+  static const auto next = systemCall<int(const char*, int, ...)>("open");
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  if (onProcessQuery && ofAProcess(path) && !allowed({"open", path, ""}, onProcessQuery)) return -1;
+  return next(path, flags, mode);
 }

@@ -12,7 +12,7 @@
 // so that a test sees them in order and can make one fail as a file system
 // or a failing disk would.
 struct FileSystemCall {
-  std::string name;     // "fsync", "link", "rename", "renameat2", "unlink" or "flock"
+  std::string name;     // "fsync", "link", "linkat", "rename", "renameat2", "unlink" or "flock"
   std::string path;     // the file flushed or locked, or the first name the call is given
   std::string to;       // the name a link or rename makes; empty for the others
   int descriptor = -1;  // the descriptor flushed or locked; -1 for the others
@@ -26,6 +26,13 @@ extern std::function<int(const FileSystemCall& call)> onFileSystemCall;
 // While set, called after every flock call refused because another holds
 // the lock (EWOULDBLOCK): the process is waiting for that lock.
 extern std::function<void(const FileSystemCall& call)> onLockRefused;
+
+// While set, called before the program asks the system about another
+// process by its id: "kill" with signal 0 (`path` the process id) and "open"
+// of a file under /proc/<id>/ (`path` the file). A nonzero errno value makes
+// the call fail with it, as where /proc hides other users' processes: kill
+// answers EPERM for a process that lives, and its files are not there.
+extern std::function<int(const FileSystemCall& call)> onProcessQuery;
 
 // How file systems other than a local one answer flock, as onFileSystemCall
 // answers: NFS emulates flock by byte-range locks, so a lock taken alone is

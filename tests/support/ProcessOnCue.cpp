@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <utility>
 
 #include "FileSystemCalls.h"
+#include "ReplacementJournal.h"
 
 namespace {
 
@@ -18,6 +21,17 @@ std::function<void()> pauseInChild;
 
 void pauseUntilCued() {
   if (pauseInChild) pauseInChild();
+}
+
+void pauseAtTheFirstSwitchWithoutLocks() {
+  onFileSystemCall = [paused = false](const FileSystemCall& call) mutable {
+    // A rename to another name than the record's: a file takes its new
+    // contents, so the record is on disk.
+    if (call.name == "rename" && std::filesystem::path(call.to).filename() != ReplacementJournal::fileName &&
+        !std::exchange(paused, true))
+      pauseUntilCued();
+    return lockWithoutLockService(call);
+  };
 }
 
 ProcessOnCue::ProcessOnCue(const std::function<std::string()>& work) {

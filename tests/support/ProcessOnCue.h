@@ -40,4 +40,9 @@ class ProcessOnCue {
 // refused lock does, and waits for the next cue (or the test's answer()).
 void pauseUntilCued();
 
+// In the work of a ProcessOnCue, before it saves a group of files where the
+// file system offers no locks: the save pauses (pauseUntilCued) as the
+// first file takes its new contents, its record on disk.
+void pauseAtTheFirstSwitchWithoutLocks();
+
 #endif

@@ -578,13 +578,7 @@ TEST_F(SpeciesFolderTest, AnotherLumoraLoadingTheSpeciesDuringASaveWithoutLocksL
 // let go, ends whole.
 TEST_F(SpeciesFolderTest, WithoutLocksATrainingWhileAnotherSavesSaysWhatTheUserCanDo) {
   ProcessOnCue otherLumora([this] {
-    bool paused = false;
-    onFileSystemCall = [&paused](const FileSystemCall& call) {
-      if (call.name == "rename" && fs::path(call.to).filename() != ReplacementJournal::fileName &&
-          !std::exchange(paused, true))
-        pauseUntilCued();
-      return lockWithoutLockService(call);
-    };
+    pauseAtTheFirstSwitchWithoutLocks();
     FileGroupReplacement group(OpticalClassifierZelvora("", 0).folderFiles());
     for (const char* name : files) group.add((folder / name).string(), std::string("other ") + name);
     return std::string(group.commit() ? "saved" : "refused");
@@ -608,8 +602,8 @@ TEST_F(SpeciesFolderTest, WithoutLocksATrainingWhileAnotherSavesSaysWhatTheUserC
             "The classifiers could not be trained into " + folder.string() + ": " + record +
                 " records a save of the files of " + real + " by " + writer->described() +
                 " that may still be under way, and without a lock this program leaves it as it is: try again once "
-                "that save has finished; if you know that no program is saving there, rename " + record +
-                " to replacement.journal.stopped, then try again: the stopped save is then undone first. The "
+                "the save has finished; if you know that no program is saving there, rename " + record +
+                " to replacement.journal.stopped, then try again: the stopped save is then undone. The "
                 "classifiers there are unchanged.");
   EXPECT_EQ(otherLumora.answer(), "saved");
   EXPECT_EQ(readFileText(folder / files[0]), std::string("other ") + files[0]);

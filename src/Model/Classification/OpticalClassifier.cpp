@@ -1,7 +1,5 @@
 #include "OpticalClassifier.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -180,7 +178,7 @@ bool OpticalClassifier::folderReadable(const FolderLock& lock, const std::string
                                                        : RefusalKind::file;
     return refuseLoading(refused + lock.refusal(), kind);
   }
-  if (lock.unlocked()) return stoppedSavesUndone(folder, subject);
+  if (lock.unlocked()) return stoppedSavesUndone(folder, subject, saveAgain);
   // A record found without the lock may be of a save under way: it is
   // neither followed nor removed.
   if (lock.saveMayBeUnderWay()) return noSaveRecorded(folder, subject, saveAgain);
@@ -188,7 +186,7 @@ bool OpticalClassifier::folderReadable(const FolderLock& lock, const std::string
   const std::string unfinished = journal.recover(folderFiles());
   if (journal.recordUnusable()) {
     const std::string remedy =
-        journal.recordDiscardable() ? "; " + saveAgain + " replaces it, touching none of the files it names" : "";
+        journal.recordDiscardable() ? unusableRecordRemedy(saveAgain, journal.recordOverSwitch()) : "";
     return refuseLoading(refused + unfinished + remedy, RefusalKind::recordUnusable);
   }
   return unfinished.empty() || refuseLoading(refused + unfinished);
@@ -199,31 +197,37 @@ bool OpticalClassifier::noSaveRecorded(const std::string& folder, const std::str
   const ReplacementJournal journal(folder);
   return !journal.mayBeThere() ||
          refuseLoading(subject + " cannot be loaded: a save of the files of " + journal.folder() +
-                           " may be under way or was stopped (" + journal.path() +
-                           " records it), and without a lock this program changes nothing there; try again once "
-                           "the save has finished, and if it was stopped, " +
-                           saveAgain + " ends it",
+                           " may be under way or was stopped (" + journal.path() + " records it)" +
+                           journal.leftAsItIs(saveAgain),
                        RefusalKind::folderInUse);
 }
 
-bool OpticalClassifier::stoppedSavesUndone(const std::string& folder, const std::string& subject) {
+std::string OpticalClassifier::unusableRecordRemedy(const std::string& saveAgain, bool overSwitch) {
+  if (!overSwitch) return "; " + saveAgain + " replaces it, touching none of the files it names";
+  return "; the classifier files may come from two trainings, as the save it records may have stopped while "
+         "replacing them: " +
+         saveAgain + " replaces them all, and removes the record and the copies that save left";
+}
+
+bool OpticalClassifier::stoppedSavesUndone(const std::string& folder, const std::string& subject,
+                                           const std::string& saveAgain) {
+  using State = ReplacementJournal::StoppedSave::State;
   ReplacementJournal journal(folder);
-  const std::string unfinished = journal.recoverStopped(folderFiles());
-  if (unfinished.empty()) return true;
-  const std::string refused = subject + " cannot be loaded: " + unfinished;
-  if (journal.stoppedButReadOnly())
-    return refuseLoading(refused + "; the owner of the folder ends it by loading them", RefusalKind::folderInUse);
-  if (journal.releasable()) {
-    const bool mayWrite = access(journal.folder().c_str(), W_OK | X_OK) == 0;
-    return refuseLoading(refused + ", and without a lock this program changes nothing there; try again once the save "
-                                   "has finished; " +
-                             (mayWrite ? journal.releaseStep() : "if it was stopped, the owner of the folder ends it"),
-                         RefusalKind::folderInUse);
+  const ReplacementJournal::StoppedSave found = journal.recoverStopped(folderFiles(), ReplacementJournal::Use::load);
+  if (!found.discardNotice.empty()) std::cout << found.discardNotice << std::endl;
+  const std::string refused = subject + " cannot be loaded: " + found.refusal;
+  switch (found.state) {
+    case State::none:
+      return true;
+    case State::mayBeUnderWay:
+    case State::readOnly:
+      return refuseLoading(refused, RefusalKind::folderInUse);
+    case State::unusable:
+      return refuseLoading(refused + unusableRecordRemedy(saveAgain, true), RefusalKind::recordUnusable);
+    case State::failed:
+      break;
   }
-  const RefusalKind kind = journal.saveMayBeUnderWay() ? RefusalKind::folderInUse
-                           : journal.recordUnusable()  ? RefusalKind::recordUnusable
-                                                       : RefusalKind::file;
-  return refuseLoading(refused, kind);
+  return refuseLoading(refused, journal.recordUnusable() ? RefusalKind::recordUnusable : RefusalKind::file);
 }
 
 bool OpticalClassifier::trainAndSave(const std::string& dir, const std::string& filename,

@@ -183,7 +183,11 @@ class OpticalClassifier {
   // replacement is left in `folder` once those of saves that have ended are
   // rolled back (ReplacementJournal::recoverStopped). Otherwise notes why
   // the load is refused, with what the user can do, and returns false.
-  bool stoppedSavesUndone(const std::string& folder, const std::string& subject);
+  bool stoppedSavesUndone(const std::string& folder, const std::string& subject, const std::string& saveAgain);
+  // The remedy a refusal over a record that cannot be followed gives, with
+  // `saveAgain` the save that replaces it: the files may come from two
+  // trainings when its save may have half switched them (`overSwitch`).
+  static std::string unusableRecordRemedy(const std::string& saveAgain, bool overSwitch);
 
   FileGroupReplacement* collecting = nullptr;
   std::string refusal;

@@ -50,7 +50,12 @@ bool FileGroupReplacement::commit() {
       reason += ", and it cannot be removed";
       return false;
     }
+    // The files it would have switched are all replaced now, so what its
+    // save left beside them goes.
+    const bool overSwitch = journal.recordOverSwitch();
+    if (overSwitch) journal.removeLeftovers(names);
     discarded = journal.path();
+    notice = ReplacementJournal::discardNotice(discarded, overSwitch);
     reason.clear();
   }
   if (!reason.empty()) {
@@ -66,13 +71,14 @@ bool FileGroupReplacement::claimUnlocked(ReplacementJournal& journal, const std:
   // is made only where no record is, so a save that claimed meanwhile wins
   // and this one looks again.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    reason = journal.recoverStopped(names);
-    if (!journal.discardedRecord().empty()) discarded = journal.discardedRecord();
-    if (!reason.empty()) {
+    const ReplacementJournal::StoppedSave found = journal.recoverStopped(names, ReplacementJournal::Use::save);
+    if (!found.discarded.empty()) {
+      discarded = found.discarded;
+      notice = found.discardNotice;
+    }
+    if (!found.refusal.empty()) {
       failed = fs::path(files.front().first).parent_path().string();
-      if (journal.releasable())
-        reason += ", and without a lock this program leaves it as it is: try again once that save has finished; " +
-                  journal.releaseStep() + " first";
+      reason = found.refusal;
       return false;
     }
     if (journal.claim()) {
@@ -164,8 +170,3 @@ void FileGroupReplacement::dropOldFiles(const std::vector<ReplacementJournal::En
   }
 }
 
-std::string FileGroupReplacement::discardNotice() const {
-  if (discarded.empty()) return "";
-  return discarded + ", a record of a replacement that this program could not use, was discarded; none of the files "
-                     "it named was touched.";
-}

@@ -73,7 +73,7 @@ class FileGroupReplacement {
   const std::string& discardedRecord() const { return discarded; }
   // The sentence that tells the user of that removal; empty when there was
   // none.
-  std::string discardNotice() const;
+  const std::string& discardNotice() const { return notice; }
 
  private:
   // Without a lock: rolls back the records of saves that have ended and
@@ -95,6 +95,7 @@ class FileGroupReplacement {
   std::string failed;
   std::string reason;
   std::string discarded;
+  std::string notice;
   Outcome result = Outcome::unchanged;
 };
 

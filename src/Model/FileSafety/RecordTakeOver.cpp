@@ -48,9 +48,13 @@ void RecordTakeOver::removeEnded(const std::string& folder) {
     if (const std::optional<SaveOwner> holder = holderOf(gate); holder && holder->hasEnded()) unlink(gate.c_str());
 }
 
-RecordTakeOver::Result RecordTakeOver::take(const std::string& path, const struct stat& judged) {
+RecordTakeOver::Result RecordTakeOver::take(const std::string& path, const struct stat& judged,
+                                            bool markedStopped) {
   const SaveOwner self = SaveOwner::thisProcess();
-  std::string next = gate(std::to_string(judged.st_dev) + "-" + std::to_string(judged.st_ino));
+  const auto inodeKey = [](const struct stat& file) {
+    return std::to_string(file.st_dev) + "-" + std::to_string(file.st_ino);
+  };
+  std::string next = gate(inodeKey(judged));
   for (int step = 0; step < longestChain; ++step) {
     passed.push_back(next);
     if (FileReplacement::placeNew(next, self.line() + "\n")) {
@@ -61,15 +65,25 @@ RecordTakeOver::Result RecordTakeOver::take(const std::string& path, const struc
       return Result::changed;
     }
     if (errno != EEXIST) return Result::failed;
+    metGate = next;
     const std::optional<SaveOwner> holder = holderOf(next);
+    metHolder = holder ? holder->described() : "";
     if (!holder) {
+      struct stat unread {};
       // A gate removed before it could be read: its holder is done.
-      struct stat gate {};
-      return lstat(next.c_str(), &gate) != 0 && errno == ENOENT ? Result::changed : Result::failed;
+      if (lstat(next.c_str(), &unread) != 0) return errno == ENOENT ? Result::changed : Result::failed;
+      if (!markedStopped) return Result::cannotBeTold;
+      next = gate("unread-" + inodeKey(unread));
+      continue;
     }
-    if (!holder->hasEnded()) {
-      busyWith = holder->described();
-      return Result::busy;
+    switch (holder->liveness()) {
+      case SaveOwner::Liveness::mayRun:
+        return Result::busy;
+      case SaveOwner::Liveness::cannotBeTold:
+        if (!markedStopped) return Result::cannotBeTold;
+        break;
+      case SaveOwner::Liveness::ended:
+        break;
     }
     next = gate(holder->key());
   }

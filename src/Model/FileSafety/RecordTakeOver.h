@@ -29,13 +29,18 @@
 // that process, which no other process ever was, again exclusively; so at
 // each step of the chain exactly one process wins, and a gate made after
 // the record was removed finds its name leading elsewhere and is given up.
+// A gate whose process cannot be told (another boot, host or namespace), or
+// that cannot be read, is passed the same way only for a record the user
+// marked as stopped, as the mark says that nothing works there any more; an
+// unread gate's successor is named after the gate's own inode.
 class RecordTakeOver {
  public:
   enum class Result {
-    owned,    // this process may undo the record
-    busy,     // a live process is undoing it (busyOwner says which)
-    changed,  // the name no longer leads to the record judged, or a gate went meanwhile: look again
-    failed,   // a gate could not be made or read
+    owned,         // this process may undo the record
+    busy,          // a process that may be running is undoing it (holder and heldGate say which)
+    cannotBeTold,  // a gate whose process cannot be told to run or not holds it (heldGate; holder when read)
+    changed,       // the name no longer leads to the record judged, or a gate went meanwhile: look again
+    failed,        // a gate could not be made
   };
 
   // The gates of `folder` (a full path).
@@ -45,10 +50,14 @@ class RecordTakeOver {
   RecordTakeOver(const RecordTakeOver&) = delete;
   RecordTakeOver& operator=(const RecordTakeOver&) = delete;
 
-  // Takes the right to undo the record at `path`, found as `judged`.
-  Result take(const std::string& path, const struct stat& judged);
-  // "process <pid> on <host>" of the live gate, after `busy`.
-  const std::string& busyOwner() const { return busyWith; }
+  // Takes the right to undo the record at `path`, found as `judged`;
+  // `markedStopped`: the user marked the record as the record of a save
+  // that stopped.
+  Result take(const std::string& path, const struct stat& judged, bool markedStopped);
+  // After `busy` or `cannotBeTold`: the gate met, and "process <pid> on
+  // <host>" that made it ("" when the gate cannot be read).
+  const std::string& heldGate() const { return metGate; }
+  const std::string& holder() const { return metHolder; }
   // Removes the gates passed and its own, once the record is gone.
   void release();
 
@@ -63,9 +72,10 @@ class RecordTakeOver {
   static std::optional<SaveOwner> holderOf(const std::string& path);
 
   std::string folder;
-  std::vector<std::string> passed;  // gates of ended processes met, then this process's own
+  std::vector<std::string> passed;  // gates passed, then this process's own
   bool owns = false;
-  std::string busyWith;
+  std::string metGate;
+  std::string metHolder;
 };
 
 #endif

@@ -141,41 +141,53 @@ bool ReplacementJournal::discard() const { return discardName(journal); }
 // A folder may come from anyone, so the journal is read as any such file: a
 // pipe or a device is refused without waiting on it, and so is a journal far
 // longer than any the program writes.
-std::optional<std::vector<ReplacementJournal::Entry>> ReplacementJournal::read(const std::string& path,
-                                                                               std::optional<SaveOwner>* owner) const {
+ReplacementJournal::RecordText ReplacementJournal::read(const std::string& path) const {
+  RecordText record;
   Model::RegularFileRead file(path);
   const std::string text = file.readWhole(largestJournal, "it is longer than any journal the program writes");
-  if (!file.readable()) return std::nullopt;
+  record.readable = file.readable();
+  if (!record.readable) return record;
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  // Only a journal written to its last line is whole.
-  if (lines.size() < 2 || lines.front() != header || lines.back() != end) return std::nullopt;
-  const std::size_t last = lines.size() - 1;
+  if (lines.size() < 2 || lines.front() != header) return record;
   std::size_t i = 1;
-  // Journals of older versions name no process.
-  if (i < last && lines[i].compare(0, std::strlen(ownerField), ownerField) == 0) {
-    const std::optional<SaveOwner> writer = SaveOwner::parse(lines[i++]);
-    if (!writer) return std::nullopt;
-    if (owner != nullptr) *owner = writer;
-  }
+  // Journals of older versions name no process. The process is read also
+  // from a record cut short, which it may still be writing.
+  const bool named = lines[i].compare(0, std::strlen(ownerField), ownerField) == 0;
+  if (named) record.owner = SaveOwner::parse(lines[i++]);
+  // Only a journal written to its last line is whole.
+  if (lines.back() != end || (named && !record.owner)) return record;
+  const std::size_t last = lines.size() - 1;
   // Takes the name of the next line when it starts with `field`.
   const auto take = [&](const std::string& field, std::string& name) {
-    if (i == last || lines[i].compare(0, field.size(), field) != 0) return false;
+    if (i >= last || lines[i].compare(0, field.size(), field) != 0) return false;
     name = lines[i++].substr(field.size());
     return !name.empty();
   };
   std::vector<Entry> entries;
   while (i < last) {
     Entry entry;
-    if (!take(targetField, entry.target) || !take(newField, entry.temporary)) return std::nullopt;
+    if (!take(targetField, entry.target) || !take(newField, entry.temporary)) return record;
     if (i < last && lines[i] == noOldFile)
       ++i;
     else if (!take(oldField, entry.oldCopy))
-      return std::nullopt;
+      return record;
     entries.push_back(std::move(entry));
   }
-  return entries;
+  record.entries = std::move(entries);
+  return record;
+}
+
+bool ReplacementJournal::mayBeRunning(const RecordText& record) {
+  if (record.owner) return record.owner->liveness() != SaveOwner::Liveness::ended;
+  // A save puts its record in place whole, with its process, so a record
+  // read but not whole and naming no process is no running save's.
+  return !record.readable || record.entries.has_value();
+}
+
+bool ReplacementJournal::followable(const RecordText& record, const std::vector<std::string>& files) const {
+  return record.entries && located(*record.entries, files);
 }
 
 bool ReplacementJournal::rollBack(const std::vector<Entry>& entries) {
@@ -192,9 +204,12 @@ bool ReplacementJournal::flushFolders(const std::vector<Entry>& entries) {
   return flushed;
 }
 
-std::string ReplacementJournal::unusableRecord(const std::string& path, bool readable) {
+std::string ReplacementJournal::unusableRecord(const std::string& path, bool readable,
+                                               const std::vector<std::string>& files) {
   unusable = true;
   discardable = !folderWithFiles(path);
+  const std::optional<std::vector<std::string>> left = TemporaryName::leftovers(where, files);
+  overSwitch = !left || !left->empty();
   const std::string refused =
       where + " holds a record of a replacement of its files, " + path + ", that this program cannot use: ";
   if (!discardable)
@@ -215,10 +230,9 @@ std::string ReplacementJournal::recover(const std::vector<std::string>& files) {
     // Whether the record can be followed is told first: one that cannot was
     // not necessarily left by a stopped save, as the folder may come from
     // elsewhere.
-    const std::optional<std::vector<Entry>> recordedEntries = read(journal);
-    const std::optional<std::vector<Entry>> entries =
-        recordedEntries ? located(*recordedEntries, files) : std::nullopt;
-    if (!entries) return unusableRecord(journal, recordedEntries.has_value());
+    const RecordText record = read(journal);
+    const std::optional<std::vector<Entry>> entries = record.entries ? located(*record.entries, files) : std::nullopt;
+    if (!entries) return unusableRecord(journal, record.entries.has_value(), files);
     const std::string stopped = "the files of " + where + " were being replaced when the program stopped";
     if (access(where.c_str(), W_OK | X_OK) != 0)
       return stopped + ", and the folder cannot be written to put the old files back";
@@ -237,78 +251,120 @@ void ReplacementJournal::removeLeftovers(const std::vector<std::string>& files) 
   TemporaryName::removeLeftovers(where, names);
 }
 
-std::string ReplacementJournal::releaseStep() const {
+std::string ReplacementJournal::releaseStep(bool undone) const {
   return "if you know that no program is saving there, rename " + journal + " to " + stoppedName +
-         ", then try again: the stopped save is then undone";
+         ", then try again" + (undone ? ": the stopped save is then undone" : "");
 }
 
-std::string ReplacementJournal::recoverStopped(const std::vector<std::string>& files) {
-  unusable = underWay = readOnlyStop = beingUndone = false;
-  discarded.clear();
+std::string ReplacementJournal::leftAsItIs(const std::string& stoppedEnd, bool undone) const {
+  const bool mayWrite = access(where.c_str(), W_OK | X_OK) == 0;
+  const std::string end = !stoppedEnd.empty() ? "if it was stopped, " + stoppedEnd + " ends it"
+                          : mayWrite          ? releaseStep(undone)
+                                              : "if it was stopped, the owner of the folder ends it";
+  return ", and without a lock this program leaves it as it is: try again once the save has finished; " + end;
+}
+
+std::string ReplacementJournal::discardNotice(const std::string& record, bool copiesRemoved) {
+  return record + ", a record of a replacement that this program could not use, was discarded; " +
+         (copiesRemoved ? "the copies its save left beside the files were removed, and the files replaced."
+                        : "none of the files it named was touched.");
+}
+
+ReplacementJournal::StoppedSave ReplacementJournal::recoverStopped(const std::vector<std::string>& files, Use use) {
+  unusable = false;
+  StoppedSave found;
   const std::string stopped = where + "/" + stoppedName;
   const std::string cannotTell = "whether the files of " + where + " were being replaced cannot be told";
+  const auto refuse = [&found](StoppedSave::State state, const std::string& why) {
+    found.state = state;
+    found.refusal = why;
+    return found;
+  };
   // Each round rolls back one record, or finds that another process did;
   // many rounds mean records that keep coming back.
   for (int round = 0; round < 16; ++round) {
-    struct stat found {};
+    struct stat judged {};
     std::string path = stopped;
-    if (lstat(stopped.c_str(), &found) != 0) {
-      if (errno != ENOENT && errno != ENOTDIR) return cannotTell;
+    if (lstat(stopped.c_str(), &judged) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return refuse(StoppedSave::State::failed, cannotTell);
       path = journal;
-      if (lstat(journal.c_str(), &found) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) return cannotTell;
+      if (lstat(journal.c_str(), &judged) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return refuse(StoppedSave::State::failed, cannotTell);
         RecordTakeOver::removeEnded(where);
-        return "";
+        return found;
       }
     }
-    std::optional<SaveOwner> owner;
-    read(path, &owner);
-    if (path == journal && !(owner && owner->hasEnded())) {
-      underWay = true;
-      return journal + " records a save of the files of " + where + (owner ? " by " + owner->described() : "") +
-             " that may still be under way";
-    }
-    if (access(where.c_str(), W_OK | X_OK) != 0) {
-      readOnlyStop = true;
-      return "a save of the files of " + where + " was stopped (" + path +
-             " records it), and this user may not write the folder to put the old files back";
-    }
-    if (std::string failure = undoEnded(path, found, files); !failure.empty()) return failure;
+    const bool marked = path == stopped;
+    const RecordText record = read(path);
+    if (!marked && mayBeRunning(record))
+      return refuse(StoppedSave::State::mayBeUnderWay,
+                    journal + " records a save of the files of " + where +
+                        (record.owner ? " by " + record.owner->described() : "") + " that may still be under way" +
+                        leftAsItIs("", followable(record, files)));
+    if (access(where.c_str(), W_OK | X_OK) != 0)
+      return refuse(StoppedSave::State::readOnly,
+                    "a save of the files of " + where + " was stopped (" + path +
+                        " records it), and this user may not write the folder to put the old files back; the owner "
+                        "of the folder ends it by loading them");
+    if (!undoEnded(path, judged, marked, files, use, found)) return found;
   }
-  return cannotTell;
+  return refuse(StoppedSave::State::failed, cannotTell);
 }
 
-std::string ReplacementJournal::undoEnded(const std::string& path, const struct stat& judged,
-                                          const std::vector<std::string>& files) {
+bool ReplacementJournal::undoEnded(const std::string& path, const struct stat& judged, bool marked,
+                                   const std::vector<std::string>& files, Use use, StoppedSave& found) {
+  const auto refuse = [&found](StoppedSave::State state, const std::string& why) {
+    found.state = state;
+    found.refusal = why;
+    return false;
+  };
+  const std::string stoppedSave = path + " records a save of the files of " + where + " that was stopped, and ";
   RecordTakeOver takeOver(where);
-  switch (takeOver.take(path, judged)) {
+  switch (takeOver.take(path, judged, marked)) {
     case RecordTakeOver::Result::owned:
       break;
     case RecordTakeOver::Result::changed:
-      return "";
+      return true;
     case RecordTakeOver::Result::busy:
-      underWay = beingUndone = true;
-      return path + " records a save of the files of " + where + " that was stopped, and " + takeOver.busyOwner() +
-             " is putting the old files back; try again in a moment";
+      return refuse(StoppedSave::State::mayBeUnderWay,
+                    stoppedSave + takeOver.holder() + " may be putting the old files back (" + takeOver.heldGate() +
+                        " records it); try again in a moment; if you know that no program is working there, "
+                        "remove " + takeOver.heldGate() + ", then try again");
+    case RecordTakeOver::Result::cannotBeTold: {
+      const std::string gate = takeOver.heldGate();
+      const std::string began =
+          takeOver.holder().empty()
+              ? gate + ", which cannot be read, may record a program that began to put the old files back"
+              : gate + " records that " + takeOver.holder() +
+                    " began to put the old files back, and whether it still runs cannot be told";
+      return refuse(StoppedSave::State::mayBeUnderWay,
+                    stoppedSave + began + leftAsItIs("", followable(read(path), files)));
+    }
     case RecordTakeOver::Result::failed:
-      return "the record " + path + " of a stopped save of the files of " + where + " cannot be taken over";
+      return refuse(StoppedSave::State::failed,
+                    "the record " + path + " of a stopped save of the files of " + where + " cannot be taken over");
   }
   // Read again now that nobody else may change it: it is the file that was
   // judged, unless its inode was given to a new record meanwhile, whose
   // process is then told again.
-  std::optional<SaveOwner> owner;
-  const std::optional<std::vector<Entry>> recordedEntries = read(path, &owner);
-  if (path == journal && !(owner && owner->hasEnded())) return "";
-  const std::optional<std::vector<Entry>> entries = recordedEntries ? located(*recordedEntries, files) : std::nullopt;
-  const std::string stopped = "the files of " + where + " were being replaced when a program stopped";
+  const RecordText record = read(path);
+  if (!marked && mayBeRunning(record)) return true;
+  const std::optional<std::vector<Entry>> entries = record.entries ? located(*record.entries, files) : std::nullopt;
+  const std::string cannotPutBack =
+      "the files of " + where + " were being replaced when a program stopped, and the old files cannot be put back";
   if (!entries) {
-    const std::string refused = unusableRecord(path, recordedEntries.has_value());
-    if (!discardable || !discardName(path)) return refused;
-    discarded = path;
+    const std::string refused = unusableRecord(path, record.entries.has_value(), files);
+    if (!discardable) return refuse(StoppedSave::State::failed, refused);
+    // A load leaves a record over files its save may have half switched,
+    // and says so; a save discards it, as it replaces them all.
+    if (overSwitch && use == Use::load) return refuse(StoppedSave::State::unusable, refused);
+    if (!discardName(path)) return refuse(StoppedSave::State::failed, refused + ", and it cannot be removed");
+    found.discarded = path;
+    found.discardNotice = discardNotice(path, overSwitch);
   } else if (!rollBack(*entries) || unlink(path.c_str()) != 0) {
-    return stopped + ", and the old files cannot be put back";
+    return refuse(StoppedSave::State::failed, cannotPutBack);
   }
-  if (!FileReplacement::flushFolder(where)) return stopped + ", and the old files cannot be put back";
+  if (!FileReplacement::flushFolder(where)) return refuse(StoppedSave::State::failed, cannotPutBack);
   takeOver.release();
-  return "";
+  return true;
 }

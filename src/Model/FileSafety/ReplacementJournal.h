@@ -88,33 +88,50 @@ class ReplacementJournal {
   // back. The files are then left as they are. The caller holds the
   // folder's lock (FolderLock), so that no switch is under way.
   std::string recover(const std::vector<std::string>& files);
+  // What a use of the folder's files without its lock wants done with the
+  // record of a save that cannot be followed: a load refuses the files it
+  // may have half switched; a save discards it, as it replaces the files.
+  enum class Use { load, save };
+  // What recoverStopped found.
+  struct StoppedSave {
+    enum class State {
+      none,           // no record is left: the files may be used
+      mayBeUnderWay,  // a record of a save that may be running, or one that a process may be undoing
+      readOnly,       // the record of a save that has ended, in a folder this user may not write to undo it
+      unusable,       // a record that cannot be followed, over files its save may have half switched
+      failed,         // a step failed, or whether a record is there cannot be told
+    };
+    State state = State::none;
+    // Why the files may not be used yet, naming the folder and the record,
+    // with what the user can do about it; "" for none.
+    std::string refusal;
+    // A record discarded as one that cannot be followed, and the sentence
+    // that tells the user so; empty when none was.
+    std::string discarded;
+    std::string discardNotice;
+  };
   // Without the folder's lock (a file system that offers none): rolls back
   // the switch of a journal whose process has certainly ended, or that was
-  // renamed to `stoppedName`, removing it (one that cannot be used is
-  // discarded instead), and a journal under `stoppedName` first. Returns ""
-  // when no journal is left, otherwise why the files may not be used yet,
-  // naming the folder: a journal of a save that may be under way (see
-  // saveMayBeUnderWay), one that has ended but the folder cannot be written
-  // to roll it back (see stoppedButReadOnly), or a failure. Temporary files
-  // stay: they may be a save's that is still writing them.
-  std::string recoverStopped(const std::vector<std::string>& files);
-  // Whether the last recoverStopped found a journal that may be a running
-  // save's: it names another live process, one that cannot be told, or
-  // none; or another process is rolling it back.
-  bool saveMayBeUnderWay() const { return underWay; }
-  // Whether that journal is one the user may release (releaseStep): it
-  // names no live process of this machine, or a live one that the user
-  // knows to be no save; not while another process rolls it back.
-  bool releasable() const { return underWay && !beingUndone; }
-  // Whether it found a journal of a save that has ended, in a folder this
-  // user may not write.
-  bool stoppedButReadOnly() const { return readOnlyStop; }
-  // The journal recoverStopped discarded as one this program cannot use;
-  // empty when none.
-  const std::string& discardedRecord() const { return discarded; }
+  // renamed to `stoppedName`, removing it, and a journal under
+  // `stoppedName` first. A record that cannot be followed is discarded
+  // where its save cannot have changed a file (no temporary name of
+  // `files` is in the folder) or where `use` is a save, which then replaces
+  // the files; otherwise it stays. Temporary files stay: they may be a
+  // save's that is still writing them.
+  StoppedSave recoverStopped(const std::vector<std::string>& files, Use use);
   // What the user does when they know that no program is saving in the
-  // folder: renames the journal to `stoppedName`.
-  std::string releaseStep() const;
+  // folder: renames the journal to `stoppedName`; `undone`: the record can
+  // be followed, so the stopped save is then undone.
+  std::string releaseStep(bool undone = true) const;
+  // How a refusal over a record of a save that may be under way ends: this
+  // program leaves the record as it is, and the user tries again once the
+  // save has finished; if it was stopped, `stoppedEnd` ends it ("" for the
+  // user's releaseStep where the user may write the folder, else its
+  // owner).
+  std::string leftAsItIs(const std::string& stoppedEnd = "", bool undone = true) const;
+  // The sentence that tells the user that `record` was discarded, and with
+  // it the copies its save left beside the files when `copiesRemoved`.
+  static std::string discardNotice(const std::string& record, bool copiesRemoved);
   // Removes the temporary files left beside `files` and the journal, as
   // recover does; only for whoever holds the folder (its lock, or a claim).
   void removeLeftovers(const std::vector<std::string>& files) const;
@@ -126,18 +143,37 @@ class ReplacementJournal {
   // not: what it holds may be anyone's, so recover's reason names it for the
   // user to delete.
   bool recordDiscardable() const { return unusable && discardable; }
+  // Whether the files that record's save would have switched may be half
+  // switched: temporary names of them are in the folder, or it cannot be
+  // listed.
+  bool recordOverSwitch() const { return unusable && overSwitch; }
 
  private:
-  // The entries of the journal at `path` with their names as recorded, and
-  // the process that wrote it when it names one; none when it is not whole.
-  std::optional<std::vector<Entry>> read(const std::string& path, std::optional<SaveOwner>* owner = nullptr) const;
+  // What a record's file holds, as far as it can be read.
+  struct RecordText {
+    bool readable = false;                      // its bytes were read
+    std::optional<SaveOwner> owner;             // the process it names, where its line is sound
+    std::optional<std::vector<Entry>> entries;  // its entries, names as recorded, when it is whole
+  };
+  RecordText read(const std::string& path) const;
+  // Whether the save that wrote `record` may be running: it names a process
+  // that is not certainly ended, or it cannot be read, or it is a whole
+  // record of a version that named no process.
+  static bool mayBeRunning(const RecordText& record);
+  // Whether the record's entries can be followed for `files`.
+  bool followable(const RecordText& record, const std::vector<std::string>& files) const;
   // Rolls back and removes the record at `path`, found as `judged`, that
-  // has ended, once this process alone may (RecordTakeOver); "" when done
-  // or when another process did it meanwhile.
-  std::string undoEnded(const std::string& path, const struct stat& judged, const std::vector<std::string>& files);
+  // has ended or that the user `marked` as stopped, once this process alone
+  // may (RecordTakeOver); discards it instead where it cannot be followed,
+  // as recoverStopped tells. False, with `found` telling why, when the
+  // files may not be used; true when done, or when another process did it
+  // or the record changed meanwhile.
+  bool undoEnded(const std::string& path, const struct stat& judged, bool marked, const std::vector<std::string>& files,
+                 Use use, StoppedSave& found);
   // Notes that the record at `path` cannot be used, and why, for the user:
-  // it cannot be read (`readable` false) or names files not the folder's.
-  std::string unusableRecord(const std::string& path, bool readable);
+  // it cannot be read (`readable` false) or names files not the folder's;
+  // and whether the `files` it would have switched may be half switched.
+  std::string unusableRecord(const std::string& path, bool readable, const std::vector<std::string>& files);
   // The bare name `path` is recorded under; "" when it is not in the
   // journal's folder.
   std::string recorded(const std::string& path) const;
@@ -153,10 +189,7 @@ class ReplacementJournal {
   std::string journal;
   bool unusable = false;
   bool discardable = false;
-  bool underWay = false;
-  bool readOnlyStop = false;
-  bool beingUndone = false;
-  std::string discarded;
+  bool overSwitch = false;
 };
 
 #endif

@@ -1,10 +1,14 @@
 #include "SaveOwner.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -34,11 +38,26 @@ std::string hostName() {
   return gethostname(name, sizeof name - 1) == 0 ? name : "";
 }
 
+// The status line of process `pid`, as /proc gives it; "" when it cannot
+// be read, whether no such process runs or it is hidden from this one.
+std::string statusLineOf(long long pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return "";
+  // The line holds 52 numbers and a name of at most 64 bytes.
+  char line[1024];
+  ssize_t length;
+  do length = read(file, line, sizeof line);
+  while (length < 0 && errno == EINTR);
+  close(file);
+  return length > 0 ? std::string(line, static_cast<std::size_t>(length)) : "";
+}
+
 // The start time of process `pid` (field 22 of its status line, counted
-// after the name, which may hold spaces and parentheses); "" when no such
-// process runs.
+// after the name, which may hold spaces and parentheses); "" when it cannot
+// be read.
 std::string startOf(long long pid) {
-  const std::string status = firstLineOf("/proc/" + std::to_string(pid) + "/stat");
+  const std::string status = statusLineOf(pid);
   const std::size_t nameEnd = status.rfind(')');
   if (nameEnd == std::string::npos) return "";
   std::istringstream rest(status.substr(nameEnd + 1));
@@ -46,6 +65,13 @@ std::string startOf(long long pid) {
   for (int i = 3; i <= 22 && rest >> value; ++i) {
   }
   return rest ? value : "";
+}
+
+// Whether the system says that no process of id `pid` exists; a process
+// this one may not signal exists all the same.
+bool noProcessOf(long long pid) {
+  if (pid > std::numeric_limits<pid_t>::max()) return false;
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 // Something a record's line can hold as one word.
@@ -93,11 +119,14 @@ std::string SaveOwner::key() const {
   return key;
 }
 
-bool SaveOwner::hasEnded() const {
+SaveOwner::Liveness SaveOwner::liveness() const {
   // A record of another boot cannot be told from one of another machine
   // that carries the same host name and shares the folder: only a process
   // of this very boot is judged.
   const std::string thisBoot = bootId();
-  if (host != hostName() || host == "unknown" || thisBoot.empty() || boot != thisBoot) return false;
-  return pids == pidNamespace() && pids != "unknown" && start != "unknown" && startOf(pid) != start;
+  if (host != hostName() || host == "unknown" || thisBoot.empty() || boot != thisBoot) return Liveness::cannotBeTold;
+  if (pids != pidNamespace() || pids == "unknown" || start == "unknown") return Liveness::cannotBeTold;
+  if (noProcessOf(pid)) return Liveness::ended;
+  const std::string now = startOf(pid);
+  return !now.empty() && now != start ? Liveness::ended : Liveness::mayRun;
 }

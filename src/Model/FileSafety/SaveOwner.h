@@ -27,11 +27,19 @@ class SaveOwner {
   // A name for this process that no other process ever had, made of
   // letters, digits and dashes, for file names.
   std::string key() const;
-  // Whether the process has certainly ended: it ran on this host since the
-  // machine last started, and, counted in this process's namespace, no
-  // process of its id and start time runs now. A process of another host,
-  // boot or namespace cannot be told.
-  bool hasEnded() const;
+  // What a process that finds the record can tell of its maker.
+  enum class Liveness {
+    ended,         // certainly ended: no process of its id and start time runs
+    mayRun,        // it runs, or a process of its id runs whose start time cannot be read
+    cannotBeTold,  // it ran on another host, boot or process-id namespace, or the record does not say
+  };
+  // Judged on this host in its present boot and counted in this process's
+  // namespace: ended only when the system says that no process of the id
+  // exists, or when the start time of the process of that id is read and
+  // differs. A process that exists but cannot be read (a /proc that hides
+  // other users' processes, no descriptor left) may be the maker still.
+  Liveness liveness() const;
+  bool hasEnded() const { return liveness() == Liveness::ended; }
 
  private:
   long long pid = 0;

@@ -60,18 +60,24 @@ bool TemporaryName::isFor(const std::string& folder, const std::string& file, co
   return continuesWithRandomPart(name, stem(folder, file));
 }
 
-void TemporaryName::removeLeftovers(const std::string& folder, const std::vector<std::string>& files) {
+std::optional<std::vector<std::string>> TemporaryName::leftovers(const std::string& folder,
+                                                                 const std::vector<std::string>& files) {
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
-  if (!listing) return;
+  if (!listing) return std::nullopt;
   // The folder's name limit is asked once, not for every name listed.
   std::vector<std::string> starts;
   for (const std::string& file : files) starts.push_back(stem(folder, file));
-  std::vector<std::string> leftovers;
+  std::vector<std::string> found;
   while (const dirent* entry = readdir(listing.get())) {
     const std::string name = entry->d_name;
     if (std::any_of(starts.begin(), starts.end(),
                     [&name](const std::string& start) { return continuesWithRandomPart(name, start); }))
-      leftovers.push_back(name);
+      found.push_back(name);
   }
-  for (const std::string& name : leftovers) unlink((folder + "/" + name).c_str());
+  return found;
+}
+
+void TemporaryName::removeLeftovers(const std::string& folder, const std::vector<std::string>& files) {
+  for (const std::string& name : leftovers(folder, files).value_or(std::vector<std::string>()))
+    unlink((folder + "/" + name).c_str());
 }

@@ -2,6 +2,7 @@
 #define TEMPORARYNAME_H
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@ std::string claim(const std::string& target, const std::function<bool(const std:
 // of `folder`.
 bool isFor(const std::string& folder, const std::string& file, const std::string& name);
 
-// Removes from `folder` every name claim makes for one of `files` (bare
-// names): what a save that was killed left behind. Names that cannot be
-// removed stay.
+// The names in `folder` that claim makes for one of `files` (bare names):
+// what a save that was killed left behind; none when the folder cannot be
+// listed.
+std::optional<std::vector<std::string>> leftovers(const std::string& folder, const std::vector<std::string>& files);
+
+// Removes those names from `folder`. Names that cannot be removed stay.
 void removeLeftovers(const std::string& folder, const std::vector<std::string>& files);
 
 }  // namespace TemporaryName
