@@ -28,6 +28,7 @@
 #include "ReplacementJournal.h"
 #include "SaveObstacles.h"
 #include "TemporaryHome.h"
+#include "TemporaryName.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +108,27 @@ TEST_F(FileGroupReplacementTest, EveryFileTakesItsNewContents) {
   EXPECT_EQ(readFileText(temp.work() / "statistics.dat"), std::string(5000, 's'));
   EXPECT_EQ(readFileText(temp.work() / "shared.dat"), "newer shared");
   EXPECT_TRUE(temporariesLeftIn(temp.work()).empty());
+}
+
+// A save stopped before it recorded its files leaves them under temporary
+// names; the next commit in the folder removes them once the folder is its
+// own, also those of the folder's files it does not write itself, with locks
+// and, where the file system offers none, once it has claimed the folder.
+TEST_F(FileGroupReplacementTest, ACommitRemovesWhatAStoppedSaveLeftBesideTheFolderFiles) {
+  for (const bool locks : {true, false}) {
+    SCOPED_TRACE(locks ? "with locks" : "without locks");
+    const std::string left = TemporaryName::claim((temp.work() / "shared.dat").string(), [](const std::string& name) {
+      writeFileText(name, "a stopped save's shared");
+      return true;
+    });
+    ASSERT_FALSE(left.empty());
+    FileGroupReplacement files({"model.dat", "statistics.dat", "shared.dat"});
+    files.add((temp.work() / "model.dat").string(), "new model");
+    onFileSystemCall = locks ? nullptr : std::function<int(const FileSystemCall&)>(lockWithoutLockService);
+    EXPECT_TRUE(files.commit());
+    onFileSystemCall = nullptr;
+    EXPECT_EQ(names(), afterACommit);
+  }
 }
 
 // A power cut right after the group was reported as replaced finds the new
