@@ -2,6 +2,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <string>
@@ -184,7 +185,8 @@ TEST(FileListMessageTest, NamesAreShownEscapedOnOneLineEachAndWrittenWhole) {
       {std::string("/img/zero\0.png", 14), "/img/zero\\x00.png"},
       {"/img/back\\slash\\n.png", "/img/back\\\\slash\\\\n.png"},
       {"/img/next\xC2\x85line\xE2\x80\xA8sep\xE2\x80\xA9par.png", "/img/next\\u0085line\\u2028sep\\u2029par.png"},
-      {"/img/\xC3\xA9t\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80.png", "/img/\xC3\xA9t\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80.png"},
+      {"/img/\xC3\xA9t\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80.png",
+       "/img/\xC3\xA9t\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x98\x80.png"},
       {"/img/latin1-\xE9t\xE9.png", "/img/latin1-\\xE9t\\xE9.png"},
       {"/img/cut-\xE2\x80", "/img/cut-\\xE2\\x80"},
   };
@@ -194,7 +196,8 @@ TEST(FileListMessageTest, NamesAreShownEscapedOnOneLineEachAndWrittenWhole) {
     EXPECT_EQ(FileListMessage::escaped(c.name), c.shown);
     FileListMessage list;
     list.add(c.name, "The picture " + c.name + refusal);
-    EXPECT_EQ(linesOf(list.shown()), (std::vector<std::string>{"", c.shown + ": The picture " + c.shown + refusal + "."}));
+    EXPECT_EQ(linesOf(list.shown()),
+              (std::vector<std::string>{"", c.shown + ": The picture " + c.shown + refusal + "."}));
     EXPECT_EQ(list.whole(), "\n" + c.name + ": The picture " + c.name + refusal + ".");
   }
 
@@ -265,27 +268,14 @@ class RandomTexts {
   std::mt19937 random;
 };
 
-// Whether `shown` is a start of `text`, an ellipsis and an end of `text`:
-// each of `starts` and `ends` is a text the start or the end may be.
-bool keepsBothEnds(const std::string& shown, const std::vector<std::string>& starts,
-                   const std::vector<std::string>& ends) {
+// Whether `shown` is a start, an ellipsis and an end, of which `isStart` and
+// `isEnd` tell whether they may be.
+template <class IsStart, class IsEnd>
+bool keepsBothEnds(const std::string& shown, IsStart isStart, IsEnd isEnd) {
   for (std::size_t at = shown.find(ellipsis); at != std::string::npos; at = shown.find(ellipsis, at + 1)) {
-    if (std::find(starts.begin(), starts.end(), shown.substr(0, at)) != starts.end() &&
-        std::find(ends.begin(), ends.end(), shown.substr(at + ellipsis.size())) != ends.end())
-      return true;
+    if (isStart(shown.substr(0, at)) && isEnd(shown.substr(at + ellipsis.size()))) return true;
   }
   return false;
-}
-
-// Every start and every end of `text`, or of it escaped where `escape`:
-// those of the escaped text that fall between its characters and escapes.
-std::pair<std::vector<std::string>, std::vector<std::string>> startsAndEnds(const std::string& text, bool escape) {
-  std::vector<std::string> starts, ends;
-  for (std::size_t at = 0; at <= text.size(); ++at) {
-    starts.push_back(escape ? FileListMessage::escaped(text.substr(0, at)) : text.substr(0, at));
-    ends.push_back(escape ? FileListMessage::escaped(text.substr(at)) : text.substr(at));
-  }
-  return {starts, ends};
 }
 
 // Over many texts and limits: a text shortened is within its limit, keeps a
@@ -307,8 +297,10 @@ TEST(FileListMessageTest, AnyTextShortenedKeepsBothEndsWithinItsLimitAndCutsNoCh
     if (validUtf8(text)) {
       EXPECT_TRUE(validUtf8(shown)) << testing::PrintToString(shown);
     }
-    const auto [starts, ends] = startsAndEnds(text, false);
-    EXPECT_TRUE(keepsBothEnds(shown, starts, ends)) << testing::PrintToString(shown);
+    const bool kept = keepsBothEnds(
+        shown, [&](const std::string& start) { return text.compare(0, start.size(), start) == 0; },
+        [&](const std::string& end) { return endsWith(text, end); });
+    EXPECT_TRUE(kept) << testing::PrintToString(shown);
   }
 }
 
@@ -329,8 +321,16 @@ TEST(FileListMessageTest, AnyNameShownIsEscapedThenShortenedBetweenEscapes) {
       continue;
     }
     EXPECT_LE(shown.size(), std::max(longest, ellipsis.size()));
-    const auto [starts, ends] = startsAndEnds(name, true);
-    EXPECT_TRUE(keepsBothEnds(shown, starts, ends)) << testing::PrintToString(shown);
+    // The start and the end are those of the name, escaped whole.
+    std::vector<std::string> starts, ends;
+    for (std::size_t at = 0; at <= name.size(); ++at) {
+      starts.push_back(FileListMessage::escaped(name.substr(0, at)));
+      ends.push_back(FileListMessage::escaped(name.substr(at)));
+    }
+    const bool kept = keepsBothEnds(
+        shown, [&](const std::string& start) { return std::find(starts.begin(), starts.end(), start) != starts.end(); },
+        [&](const std::string& end) { return std::find(ends.begin(), ends.end(), end) != ends.end(); });
+    EXPECT_TRUE(kept) << testing::PrintToString(shown);
   }
 }
 

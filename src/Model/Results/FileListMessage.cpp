@@ -6,6 +6,9 @@
 namespace {
 
 const std::string ellipsis = "\xE2\x80\xA6";
+// The bytes escaped by a letter, and their letters.
+const std::string namedBytes = "\n\r\t\\";
+const std::string escapeLetters = "nrt\\";
 
 bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -70,23 +73,21 @@ std::size_t appendEscaped(const std::string& text, std::size_t at, std::string& 
   }
   if (length > 1) {
     const unsigned character = codePoint(text, at, length);
+    // The control characters of Latin-1 and the line and paragraph
+    // separators break a line or hide, as those of ASCII do.
     if (character <= 0x9F || character == 0x2028 || character == 0x2029)
       shown += "\\u" + hex(character, 4);
     else
       shown.append(text, at, length);
     return length;
   }
-  switch (byte) {
-    case '\n': shown += "\\n"; break;
-    case '\r': shown += "\\r"; break;
-    case '\t': shown += "\\t"; break;
-    case '\\': shown += "\\\\"; break;
-    default:
-      if (byte < 0x20 || byte == 0x7F)
-        shown += "\\x" + hex(byte, 2);
-      else
-        shown += static_cast<char>(byte);
-  }
+  const std::size_t named = namedBytes.find(static_cast<char>(byte));
+  if (named != std::string::npos)
+    shown += std::string("\\") + escapeLetters[named];
+  else if (byte < 0x20 || byte == 0x7F)
+    shown += "\\x" + hex(byte, 2);
+  else
+    shown += static_cast<char>(byte);
   return 1;
 }
 
@@ -95,7 +96,7 @@ std::size_t escapeLength(const std::string& text, std::size_t at) {
   if (text[at] != '\\' || at + 1 >= text.size()) return 0;
   const char kind = text[at + 1];
   const std::size_t digits = kind == 'x' ? 2 : kind == 'u' ? 4 : 0;
-  if (digits == 0) return kind == 'n' || kind == 'r' || kind == 't' || kind == '\\' ? 2 : 0;
+  if (digits == 0) return escapeLetters.find(kind) != std::string::npos ? 2 : 0;
   if (text.size() - at < 2 + digits) return 0;
   for (std::size_t i = 0; i < digits; ++i)
     if (!std::isxdigit(static_cast<unsigned char>(text[at + 2 + i]))) return 0;
