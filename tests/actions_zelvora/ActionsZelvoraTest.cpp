@@ -872,13 +872,17 @@ TEST_F(ActionsZelvoraSmallScreenTest, MessagesNamingHundredsOfFilesFitTheScreen)
   PreferencesSample* sample = controller->getModel()->getPreferencesSample();
   const fs::path csv = temp.work() / "sample.csv";
   sample->setCSVFile(csv.string());
-  std::vector<std::string> files = longPaths("section-", ".xml");
-  sample->setImagesFiles(files);
-  const std::vector<Shown> exported = boxesOf([&] { actions->saveCSVSample(sample); });
-  ASSERT_EQ(exported.size(), 1u);
-  expectOnScreen(exported);
-  EXPECT_NE(exported[0].text.find("and 295 more; the whole list is on standard output."), std::string::npos)
-      << exported[0].text;
+  // Also names that end in many line breaks.
+  for (const std::string& stem : {std::string("section-"), "section" + std::string(20, '\n') + "-"}) {
+    SCOPED_TRACE(stem);
+    std::vector<std::string> files = longPaths(stem, ".xml");
+    sample->setImagesFiles(files);
+    const std::vector<Shown> exported = boxesOf([&] { actions->saveCSVSample(sample); });
+    ASSERT_EQ(exported.size(), 1u);
+    expectOnScreen(exported);
+    EXPECT_NE(exported[0].text.find("and 295 more; the whole list is on standard output."), std::string::npos)
+        << exported[0].text;
+  }
 
   const std::vector<std::string> pictures = longPaths("picture-", ".png");
   const std::vector<Shown> trained = boxesOf([&] {

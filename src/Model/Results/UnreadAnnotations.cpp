@@ -10,5 +10,5 @@ std::string heading(const std::string& csvFile) {
 
 std::string UnreadAnnotations::message(const std::string& csvFile, std::ostream& wholeList) const {
   wholeList << heading(csvFile) << files.whole() << std::endl;
-  return heading(FileListMessage::shortened(csvFile, FileListMessage::longestShownName)) + files.shown();
+  return heading(FileListMessage::shownName(csvFile, FileListMessage::longestShownName)) + files.shown();
 }
