@@ -567,12 +567,12 @@ TEST_F(KidneyPanelTest, ARefusedClassifierFileIsNamedAtStartAndByAddCysts) {
       {"no classifier folder", [&] { fs::remove_all(folder); },
        fileRefusal(OpticalClassifierCyst::textureStatisticsFile, "the file does not exist"), false},
       // The folder's own refusal is a sentence already.
-      {"a record of an unfinished save that cannot be read",
+      {"a record of an unfinished save that is not whole",
        [&] { writeFileText(folder / ReplacementJournal::fileName, "not a record\n"); },
        "The cyst classifier of " + folder.string() + " cannot be loaded: " + folder.string() +
            " holds a record of a replacement of its files, " + folder.string() + "/" + ReplacementJournal::fileName +
-           ", that this program cannot use: it cannot be read; saving the cyst classifier there again with the "
-           "command " + (temp.work() / "make_cyst_classifier").string() + " --classifier " + folder.string() +
+           ", that this program cannot use: it is not a whole record; saving the cyst classifier there again with "
+           "the command " + (temp.work() / "make_cyst_classifier").string() + " --classifier " + folder.string() +
            " replaces it, touching none of the files it names.",
        false},
       {"a shape model that links to /dev/zero",

@@ -204,7 +204,7 @@ bool ReplacementJournal::flushFolders(const std::vector<Entry>& entries) {
   return flushed;
 }
 
-std::string ReplacementJournal::unusableRecord(const std::string& path, bool readable,
+std::string ReplacementJournal::unusableRecord(const std::string& path, const RecordText& record,
                                                const std::vector<std::string>& files) {
   unusable = true;
   discardable = !folderWithFiles(path);
@@ -215,7 +215,9 @@ std::string ReplacementJournal::unusableRecord(const std::string& path, bool rea
   if (!discardable)
     return refused + "it is a folder with files in it, which this program does not delete; delete the folder " +
            path + " with everything in it, then try again";
-  return refused + (readable ? "it names files that are not the folder's own" : "it cannot be read");
+  return refused + (record.entries   ? "it names files that are not the folder's own"
+                    : record.readable ? "it is not a whole record"
+                                      : "it cannot be read");
 }
 
 std::string ReplacementJournal::recover(const std::vector<std::string>& files) {
@@ -232,7 +234,7 @@ std::string ReplacementJournal::recover(const std::vector<std::string>& files) {
     // elsewhere.
     const RecordText record = read(journal);
     const std::optional<std::vector<Entry>> entries = record.entries ? located(*record.entries, files) : std::nullopt;
-    if (!entries) return unusableRecord(journal, record.entries.has_value(), files);
+    if (!entries) return unusableRecord(journal, record, files);
     const std::string stopped = "the files of " + where + " were being replaced when the program stopped";
     if (access(where.c_str(), W_OK | X_OK) != 0)
       return stopped + ", and the folder cannot be written to put the old files back";
@@ -353,7 +355,7 @@ bool ReplacementJournal::undoEnded(const std::string& path, const struct stat& j
   const std::string cannotPutBack =
       "the files of " + where + " were being replaced when a program stopped, and the old files cannot be put back";
   if (!entries) {
-    const std::string refused = unusableRecord(path, record.entries.has_value(), files);
+    const std::string refused = unusableRecord(path, record, files);
     if (!discardable) return refuse(StoppedSave::State::failed, refused);
     // A load leaves a record over files its save may have half switched,
     // and says so; a save discards it, as it replaces them all.

@@ -170,10 +170,11 @@ class ReplacementJournal {
   // or the record changed meanwhile.
   bool undoEnded(const std::string& path, const struct stat& judged, bool marked, const std::vector<std::string>& files,
                  Use use, StoppedSave& found);
-  // Notes that the record at `path` cannot be used, and why, for the user:
-  // it cannot be read (`readable` false) or names files not the folder's;
-  // and whether the `files` it would have switched may be half switched.
-  std::string unusableRecord(const std::string& path, bool readable, const std::vector<std::string>& files);
+  // Notes that the record at `path`, read as `record`, cannot be used, and
+  // why, for the user: it cannot be read, it is not whole, or it names files
+  // not the folder's; and whether the `files` it would have switched may be
+  // half switched.
+  std::string unusableRecord(const std::string& path, const RecordText& record, const std::vector<std::string>& files);
   // The bare name `path` is recorded under; "" when it is not in the
   // journal's folder.
   std::string recorded(const std::string& path) const;
