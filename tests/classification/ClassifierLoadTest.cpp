@@ -1063,8 +1063,8 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksASaveRefusesWhileAnotherRunsWhich
     const std::string real = fs::canonical(f.folder).string();
     const std::string record = real + "/" + ReplacementJournal::fileName;
     const std::string found = record + " records a save of the files of " + real + " by " + recordWriter(f.folder) +
-                              " that may still be under way, and without a lock this program leaves it as it is: try again once the "
-                              "save has finished";
+                              " that may still be under way, and without a lock this program leaves it as it is: try "
+                              "again once the save has finished";
     const std::string release = "; if you know that no program is saving there, rename " + record +
                                 " to replacement.journal.stopped, then try again: the stopped save is then undone";
     const std::map<std::string, std::string> before = everythingUnder(f.folder);

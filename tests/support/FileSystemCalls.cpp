@@ -27,7 +27,8 @@ Function* systemCall(const char* name) {
 }
 
 // False, with errno set, when the test makes the call fail.
-bool allowed(const FileSystemCall& call, const std::function<int(const FileSystemCall& call)>& answer = onFileSystemCall) {
+bool allowed(const FileSystemCall& call,
+             const std::function<int(const FileSystemCall& call)>& answer = onFileSystemCall) {
   const int error = answer(call);
   if (error != 0) errno = error;
   return error == 0;
@@ -36,7 +37,8 @@ bool allowed(const FileSystemCall& call, const std::function<int(const FileSyste
 // Whether `path` names a file of a process under /proc.
 bool ofAProcess(const char* path) {
   constexpr char proc[] = "/proc/";
-  return std::strncmp(path, proc, sizeof proc - 1) == 0 && std::isdigit(static_cast<unsigned char>(path[sizeof proc - 1]));
+  return std::strncmp(path, proc, sizeof proc - 1) == 0 &&
+         std::isdigit(static_cast<unsigned char>(path[sizeof proc - 1]));
 }
 
 std::string nameOfOpenFile(int fd) {

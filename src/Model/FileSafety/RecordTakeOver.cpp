@@ -48,8 +48,7 @@ void RecordTakeOver::removeEnded(const std::string& folder) {
     if (const std::optional<SaveOwner> holder = holderOf(gate); holder && holder->hasEnded()) unlink(gate.c_str());
 }
 
-RecordTakeOver::Result RecordTakeOver::take(const std::string& path, const struct stat& judged,
-                                            bool markedStopped) {
+RecordTakeOver::Result RecordTakeOver::take(const std::string& path, const struct stat& judged, bool markedStopped) {
   const SaveOwner self = SaveOwner::thisProcess();
   const auto inodeKey = [](const struct stat& file) {
     return std::to_string(file.st_dev) + "-" + std::to_string(file.st_ino);
