@@ -467,7 +467,8 @@ TEST_F(ActionsKeepTest, APictureThatCannotBeReadIsToldWhy) {
       fs::permissions(file, c.mode);
       const ModesBindThisThread reader;
       const auto messages = withChooser({file.string()}, [this, open] { (actions.get()->*open)(); });
-      EXPECT_EQ(messages, std::vector<std::string>{"The picture " + file.string() + " cannot be read: " + c.reason + "."});
+      EXPECT_EQ(messages,
+                std::vector<std::string>{"The picture " + file.string() + " cannot be read: " + c.reason + "."});
       EXPECT_TRUE(snapshot() == before);
       EXPECT_EQ(canvas->getIdDraw(), 3);
     }

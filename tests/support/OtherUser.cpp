@@ -36,7 +36,8 @@ bool setEffective(bool passingModes) {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
   if (syscall(SYS_capget, &header, data) != 0) return false;
-  data[0].effective = passingModes ? data[0].effective | (data[0].permitted & passModes) : data[0].effective & ~passModes;
+  data[0].effective =
+      passingModes ? data[0].effective | (data[0].permitted & passModes) : data[0].effective & ~passModes;
   return syscall(SYS_capset, &header, data) == 0;
 }
 
