@@ -16,6 +16,8 @@
 #include "DialogAnswerer.h"
 #include "ImageClass.h"
 #include "ModelFachade.h"
+#include "OtherUser.h"
+#include "PictureDecoderChoice.h"
 #include "PictureFileCheck.h"
 #include "ScrollImage.h"
 #include "UnsavedWorkQuestion.h"
@@ -428,6 +430,50 @@ TEST_F(ActionsKeepTest, UnreadablePictureIsReportedAndChangesNothing) {
       EXPECT_EQ(canvas->getIdDraw(), 3);
     }
   }
+}
+
+// A picture that cannot be read is told with why, as its read says it: with
+// the system's reason for a file of mode 000 and for one whose permissions
+// are taken between the choice and the decode, so that only the decoder's
+// own open of it fails (a decoder that takes them, then opens the file);
+// with the decoder's for a file in which it finds no picture. The window
+// reads them bound by their modes, as the superuser the tests may run as
+// is not.
+TEST_F(ActionsKeepTest, APictureThatCannotBeReadIsToldWhy) {
+  const std::string standardDecoder = PictureDecoderChoice::program();
+  const std::string denied = "the file cannot be read (Permission denied)";
+  writePng(root / "whole.png", 64, 64);
+  const std::string png = readFileBytes(root / "whole.png");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    fs::perms mode;
+    std::string decoder;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"unreadable.png", png, fs::perms::none, standardDecoder, denied},
+      {"revoked.png", png, fs::perms(0644), std::string(TEST_DECODERS) + "/revoked_decoder", denied},
+      {"cut.png", png.substr(0, png.size() / 2), fs::perms(0644), standardDecoder,
+       "the decoder finds no picture in it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = pictures / c.name;
+    PictureDecoderChoice::use(c.decoder);
+    const Snapshot before = snapshot();
+    for (auto open : {&Actions::openImage, &Actions::openImageXMLFile}) {
+      writeBytes(file, c.bytes);
+      fs::permissions(file, c.mode);
+      const ModesBindThisThread reader;
+      const auto messages = withChooser({file.string()}, [this, open] { (actions.get()->*open)(); });
+      EXPECT_EQ(messages,
+                std::vector<std::string>{"The picture " + file.string() + " cannot be read: " + c.reason + "."});
+      EXPECT_TRUE(snapshot() == before);
+      EXPECT_EQ(canvas->getIdDraw(), 3);
+    }
+  }
+  PictureDecoderChoice::use(standardDecoder);
 }
 
 // A pipe nobody writes to would keep the window waiting for a writer for

@@ -30,6 +30,7 @@
 #include "NotifyCode.h"
 #include "OocytePainter.h"
 #include "OpticalClassifierZelvora.h"
+#include "OtherUser.h"
 #include "PanedBottom.h"
 #include "PictureFileCheck.h"
 #include "Preferences.h"
@@ -315,21 +316,43 @@ TEST_F(ActionsZelvoraTest, TheTablesSelectedRowSelectsItsShapeWhenAsked) {
 
 // ---------------------------------------------------------------- refusals and failures
 
+// The user is told why the picture cannot be read: that it does not exist,
+// or the system's reason, here for a file of mode 000 that the detector
+// reads bound by its mode, as the superuser the tests may run as is not.
 TEST_F(ActionsZelvoraTest, APictureTheDetectorCannotReadRefusesDetectionAndClassification) {
   loadClassifiers();
-  controller->setImageProperties("missing.png", 1600, 1200);
-  std::unique_ptr<ActionsZelvora> refusing = makeActions();
-  canvas->setPolygonsModel({square(1, 0.1, 0.1, 0.2)});
-  MessageRecorder recorder;
-  refusing->loadClassifier("test");
-  refusing->runAlgorithm1("", 300, 800, 0, 0);
-  refusing->classify(0, 0);
-  const std::string refusal =
-      "The picture missing.png cannot be read: cells can be neither detected nor classified on it.";
-  EXPECT_EQ(recorder.take(), (Texts{kLoadedA, refusal, refusal}));
-  ASSERT_EQ(regionsOnCanvas().size(), 1u);
-  EXPECT_EQ(regionsOnCanvas().front()->getClase(), 0);
-  EXPECT_TRUE(refusing->getPolygonsAlgorithm1("", 300, 800, 0, 0).empty());
+  fs::copy_file("gonada.ppm", "unreadable.ppm");
+  fs::permissions("unreadable.ppm", fs::perms::none);
+  const struct {
+    const char* picture;
+    const char* reason;
+  } cases[] = {
+      {"missing.png", "the file does not exist"},
+      {"unreadable.ppm", "the file cannot be read (Permission denied)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    controller->setImageProperties(c.picture, 1600, 1200);
+    std::unique_ptr<ActionsZelvora> refusing = makeActions();
+    canvas->setPolygonsModel({square(1, 0.1, 0.1, 0.2)});
+    MessageRecorder recorder;
+    refusing->loadClassifier("test");
+    Texts messages;
+    std::vector<baseShape*> found;
+    {
+      const ModesBindThisThread reader;
+      refusing->runAlgorithm1("", 300, 800, 0, 0);
+      refusing->classify(0, 0);
+      messages = recorder.take();
+      found = refusing->getPolygonsAlgorithm1("", 300, 800, 0, 0);
+    }
+    const std::string refusal = std::string("The picture ") + c.picture + " cannot be read: " + c.reason +
+                                ". Cells can be neither detected nor classified on it.";
+    EXPECT_EQ(messages, (Texts{kLoadedA, refusal, refusal}));
+    ASSERT_EQ(regionsOnCanvas().size(), 1u);
+    EXPECT_EQ(regionsOnCanvas().front()->getClase(), 0);
+    EXPECT_TRUE(found.empty());
+  }
 }
 
 // A picture whose detection the memory guard refuses (its header claims
@@ -760,6 +783,36 @@ TEST_F(ActionsZelvoraTrainingTest, APictureThatIsAPipeIsLeftOutAtOnceWithAMessag
   const std::string refusal = PictureFileCheck::notRegularMessage(pictures.front());
   EXPECT_EQ(messages.back(), "This picture was left out of the training:\n" + pictures.front() + ": " + refusal);
   EXPECT_EQ(pipe.readersLetGo(), 0);
+}
+
+// A picture whose annotation file or whose own file cannot be read is left
+// out of the training with the system's reason: here files of mode 000,
+// which the training reads bound by their modes, as the superuser the
+// tests may run as is not.
+TEST_F(ActionsZelvoraTrainingTest, APictureLeftOutForAFileThatCannotBeReadIsToldWhy) {
+  const std::string denied = "the file cannot be read (Permission denied)";
+  const std::vector<std::string> pictures = paintPictures(2);
+  const std::string annotation = (folder / "section0.xml").string();
+  const struct {
+    std::string unreadable;
+    std::string picture;
+    std::string why;
+  } cases[] = {
+      {annotation, pictures[0], "its annotation file " + annotation + " cannot be read: " + denied},
+      {pictures[1], pictures[1], "The picture " + pictures[1] + " cannot be read: " + denied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unreadable);
+    fs::permissions(c.unreadable, fs::perms::none);
+    MessageRecorder recorder;
+    {
+      const ModesBindThisThread reader;
+      actions->trainClassifier({c.picture}, folder.string(), folder.string(), 0);
+    }
+    const Texts messages = recorder.take();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "This picture was left out of the training:\n" + c.picture + ": " + c.why + ".");
+  }
 }
 
 TEST_F(ActionsZelvoraTrainingTest, ATrainingThatCannotBeWrittenKeepsTheSpeciesAndSaysSo) {

@@ -217,7 +217,8 @@ TEST_F(CavitraWindowTest, AFailedDetectionKeepsTheUsersShapes) {
     EXPECT_EQ(canvas->getPolygonsNew()[0]->getId(), 7);
   });
   EXPECT_EQ(messages, std::vector<std::string>{
-                          "The cysts of the picture could not be detected. The picture liver2.ppm cannot be read."});
+                          "The cysts of the picture could not be detected. The picture liver2.ppm cannot be read: "
+                          "the file does not exist."});
 }
 
 // A picture whose detection the memory guard refuses (its header claims

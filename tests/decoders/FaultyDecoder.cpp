@@ -3,11 +3,13 @@
 // fails or lies in one way, chosen at build time by FAULT, or reports what
 // it was given.
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +44,7 @@ enum class Fault {
   signalled,
   exit127,
   chatty,
+  revoked,
 };
 
 // Reserves and touches a block of memory, then asks for as much as its
@@ -187,6 +190,25 @@ int chatter(DecoderReport& report) {
   return reportPicture(report, 1, 1);
 }
 
+// Takes every permission of the picture it is handed, as its owner may
+// between the program's open of it and its decode, then opens it by its
+// name, as the real decoder does once it finds no picture, and reports the
+// error that open gives. Where it runs as the superuser, whom no mode stops,
+// it opens the file as nobody (65534) would, by its file-system user. It
+// ends with 1 when the file could be opened all the same.
+int revokeAndOpen(DecoderReport& report) {
+  if (fchmod(DecoderReport::pictureDescriptor, 0) != 0) return 1;
+  if (geteuid() == 0) {
+    setfsgid(65534);
+    setfsuid(65534);
+  }
+  const int opened = open(DecoderSession::pictureName(), O_RDONLY | O_CLOEXEC);
+  if (opened >= 0) return 1;
+  report.openError = errno;
+  report.status = DecoderReport::unreadable;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,6 +273,8 @@ int main(int argc, char** argv) {
       return 127;
     case Fault::chatty:
       return chatter(report);
+    case Fault::revoked:
+      return revokeAndOpen(report);
   }
   return 0;
 }

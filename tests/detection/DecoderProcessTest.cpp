@@ -25,9 +25,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ColourPictureRead.h"
 #include "DecoderProcess.h"
@@ -37,8 +40,14 @@
 #include "PictureDecoderChoice.h"
 #include "PictureFileCheck.h"
 #include "TemporaryPicture.h"
+#include "TextureLBP.h"
+#include "imageConversor.h"
+#include "regionDetectorCyst.h"
+#include "regionDetectorEdges.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string testDecoder(const std::string& fault) { return std::string(TEST_DECODERS) + "/" + fault + "_decoder"; }
 
@@ -215,6 +224,85 @@ TEST(DecoderProcess, APictureMadeUnreadableBeforeItsDecodeIsToldUnreadable) {
         },
         testing::ExitedWithCode(0), "");
   }
+}
+
+// Every read of an analysis tells why it has no picture of a file that
+// cannot be read, with the system's reason: a file of mode 000, and one
+// whose permissions are taken between the program's open of it and its
+// decode, so that only the decoder's own open of it fails (a decoder that
+// takes them, then opens the file). Read by a user whom modes bind, the
+// other user where the tests run as the superuser, who then owns the file
+// to take its permissions.
+TEST(DecoderProcess, EveryReadOfAnAnalysisTellsWhyAFileCannotBeRead) {
+  const fs::path folder = fs::temp_directory_path() / ("unreadable-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms(0755));
+  const struct {
+    const char* name;
+    std::string decoder;
+    fs::perms mode;
+  } cases[] = {
+      {"mode 000", PictureDecoderChoice::program(), fs::perms::none},
+      {"permissions taken before the decode", testDecoder("revoked"), fs::perms(0644)},
+  };
+  // Why each read of an analysis has no picture of `file`.
+  const std::pair<const char*, std::function<std::string(const std::string&)>> reads[] = {
+      {"readColourPicture",
+       [](const std::string& file) {
+         std::string why;
+         readColourPicture(file, &why);
+         return why;
+       }},
+      {"cell detector",
+       [](const std::string& file) {
+         regionDetectorEdges detector;
+         try {
+           detector.setFilename(file);
+         } catch (int) {
+         }
+         return detector.getReadRefusal();
+       }},
+      {"cyst detector",
+       [](const std::string& file) {
+         regionDetectorCyst detector(file, 10, 50);
+         try {
+           detector.compute(0);
+         } catch (int) {
+         }
+         return detector.getReadRefusal();
+       }},
+      {"cyst classifier's texture",
+       [](const std::string& file) {
+         TextureLBP texture;
+         try {
+           texture.setImage(file, 2);
+         } catch (int) {
+         }
+         return texture.getReadRefusal();
+       }},
+  };
+  const std::string file = (folder / "cells.png").string();
+  const std::string expected = "The picture " + file + " cannot be read: the file cannot be read (Permission denied).";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecoderChosen chosen(c.decoder);
+    for (const auto& [reader, read] : reads) {
+      SCOPED_TRACE(reader);
+      ASSERT_TRUE(cv::imwrite(file, cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 20, 30))));
+      if (mayActAsOtherUser()) {
+        ASSERT_EQ(chown(file.c_str(), otherUser, otherGroup), 0);
+      }
+      fs::permissions(file, c.mode);
+      EXPECT_TRUE(endsWithinBoundByModes(20, [&read = read, &file, &expected] {
+        const std::string why = read(file);
+        if (why == expected) return;
+        std::fprintf(stderr, "told: \"%s\"\n", why.c_str());
+        std::_Exit(1);
+      }));
+      fs::remove(file);
+    }
+  }
+  fs::remove_all(folder);
 }
 
 // What a decoder writes on its standard error reaches the program's, as

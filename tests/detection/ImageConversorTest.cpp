@@ -126,23 +126,31 @@ TEST(ImageConversor, CropStartsAtTheRectangle) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("exception caught: "), std::string::npos);
 }
 
-// A missing file is left to the decoder, which fails in silence; a file in
-// no format the analyses read is refused before it, with a message.
+// A missing file, and a file in no format the analyses read, throw 4; why
+// is printed and kept for the user.
 TEST(ImageConversor, UnreadableFilesThrowFour) {
   const TemporaryPicture text(std::string("not a picture"), ".png");
-  const std::string refusal = "The picture " + text.path() + " is in a format the analyses do not read.\n";
-  for (const std::string& name : {std::string("/nonexistent/cells.png"), text.path()}) {
+  const std::string missing = "/nonexistent/cells.png";
+  const struct {
+    std::string name;
+    std::string why;
+  } cases[] = {
+      {missing, "The picture " + missing + " cannot be read: the file does not exist."},
+      {text.path(), "The picture " + text.path() + " is in a format the analyses do not read."},
+  };
+  for (const auto& c : cases) {
     ImageConversor conversor(0, true);
     testing::internal::CaptureStdout();
     for (auto read : {&ImageConversor::FileToImage, &ImageConversor::FileToRGBImage, &ImageConversor::FileToLabImage}) {
       try {
-        (conversor.*read)(name);
-        ADD_FAILURE() << "no throw for " << name;
+        (conversor.*read)(c.name);
+        ADD_FAILURE() << "no throw for " << c.name;
       } catch (int code) {
         EXPECT_EQ(code, 4);
       }
+      EXPECT_EQ(conversor.getReadRefusal(), c.why);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), name == text.path() ? refusal + refusal + refusal : "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.why + "\n" + c.why + "\n" + c.why + "\n");
   }
 }
 

@@ -35,6 +35,7 @@
 #include "ModelFachade.h"
 #include "NotifyCode.h"
 #include "OpticalClassifierCyst.h"
+#include "OtherUser.h"
 #include "Preferences.h"
 #include "ProfileSelection.h"
 #include "QuadrantPicture.h"
@@ -494,21 +495,36 @@ TEST_F(KidneyPanelTest, AddedCystsUndoAndRedoOnlyInKidneyMode) {
   EXPECT_TRUE(actions->passes.empty());
 }
 
+// The classifier cannot read the model's picture: it is gone, or the system
+// refuses it (a file of mode 000, read bound by its mode, as the superuser
+// the tests may run as is not). The user is told why.
 TEST_F(KidneyPanelTest, AddCystsOnAnUnreadablePictureChangesNothingAndSaysWhy) {
-  // The model's picture is gone: the classifier cannot read it.
-  const std::string missing = (temp.work() / "missing.ppm").string();
-  controller.getModel()->setImageProperties(missing, side, side);
-  detect({disc(1, 0.2, 0.2, 0.05)});
-  actions->candidates = {disc(0, 0.7, 0.7, 0.03)};
-  MessageRecorder recorder;
-  click("buttonRunAddCyst");
-  EXPECT_TRUE(actions->passes.empty());
-  EXPECT_EQ(shapes().size(), 1u);
-  const std::vector<std::string> messages = recorder.take();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages.front().rfind("Add cysts adds no cysts: the picture " + missing + " cannot be read", 0), 0u)
-      << messages.front();
-  delete actions->candidates.front();
+  const std::string unreadable = (temp.work() / "unreadable.ppm").string();
+  fs::copy_file(temp.work() / "section.ppm", unreadable);
+  fs::permissions(unreadable, fs::perms::none);
+  const struct {
+    std::string picture;
+    const char* reason;
+  } cases[] = {
+      {(temp.work() / "missing.ppm").string(), "the file does not exist"},
+      {unreadable, "the file cannot be read (Permission denied)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    controller.getModel()->setImageProperties(c.picture, side, side);
+    detect({disc(1, 0.2, 0.2, 0.05)});
+    actions->candidates = {disc(0, 0.7, 0.7, 0.03)};
+    MessageRecorder recorder;
+    {
+      const ModesBindThisThread reader;
+      click("buttonRunAddCyst");
+    }
+    EXPECT_TRUE(actions->passes.empty());
+    EXPECT_EQ(shapes().size(), 1u);
+    EXPECT_EQ(recorder.take(), std::vector<std::string>{"Add cysts adds no cysts: the picture " + c.picture +
+                                                        " cannot be read: " + c.reason + "."});
+    delete actions->candidates.front();
+  }
 }
 
 TEST_F(KidneyPanelTest, AddCystsRefusesAMinimumTooSmallToOpenWith) {

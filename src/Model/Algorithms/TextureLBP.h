@@ -41,6 +41,9 @@ class TextureLBP {
   // the int 4 is thrown and the object is left without an image.
   void setImage(const std::string& file, int channel);
   bool hasImage() const { return img != nullptr; }
+  // Why the last file given was not read, in words for the user
+  // (ImageConversor::getReadRefusal); empty when it was.
+  const std::string& getReadRefusal() const { return imgconv.getReadRefusal(); }
 
   std::vector<float> computelbp54(regionShape* region);
   std::vector<float> computelbp8(regionShape* region);

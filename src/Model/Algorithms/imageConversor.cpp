@@ -44,11 +44,13 @@ cv::Mat greyLevel(const cv::Mat& colour) {
   return grey;
 }
 
-// Reads a picture for conversion; every failure becomes the int 4.
-cv::Mat readForConversion(const std::string& filename) {
+// Reads a picture for conversion; every failure becomes the int 4, and why
+// the picture was not read goes to `refusal` (readColourPicture).
+cv::Mat readForConversion(const std::string& filename, std::string& refusal) {
   cv::Mat m;
+  refusal.clear();
   try {
-    m = readColourPicture(filename);
+    m = readColourPicture(filename, &refusal);
   } catch (const cv::Exception& e) {
     std::cout << "exception caught: " << e.what() << std::endl;
     throw 4;
@@ -78,8 +80,9 @@ Image* convertPixels(PixelType type, const cv::Mat& m, WritePixel write) {
 
 cv::Mat readColourPicture(const std::string& filename, std::string* refusal, std::uint64_t limitBytes) {
   ColourPictureRead read(filename, ColourPictureRead::Use::analysis, limitBytes);
-  if (refusal != nullptr) *refusal = read.refusal();
-  if (!read.refusal().empty()) std::cout << read.refusal() << std::endl;
+  const std::string why = read.message();
+  if (refusal != nullptr) *refusal = why;
+  if (!why.empty()) std::cout << why << std::endl;
   return read.picture();
 }
 
@@ -107,7 +110,7 @@ void ImageConversor::setWholeImage(bool w) { wholeimage = w; }
 void ImageConversor::setRectangle(int xmin, int ymin, int width, int height) { rect = {xmin, ymin, width, height}; }
 
 Image* ImageConversor::FileToImage(std::string filename) {
-  cv::Mat m = readForConversion(filename);
+  cv::Mat m = readForConversion(filename, readRefusal);
   if (!wholeimage) {
     try {
       m = m(cv::Rect(rect.at(0), rect.at(1), rect.at(2), rect.at(3))).clone();
@@ -122,12 +125,12 @@ Image* ImageConversor::FileToImage(std::string filename) {
 }
 
 Image* ImageConversor::FileToRGBImage(std::string filename) {
-  return OpencvRGBToFourierImage(readForConversion(filename));
+  return OpencvRGBToFourierImage(readForConversion(filename, readRefusal));
 }
 
 Image* ImageConversor::FileToLabImage(std::string filename) {
   cv::Mat lab;
-  cv::cvtColor(readForConversion(filename), lab, cv::COLOR_RGB2Lab);
+  cv::cvtColor(readForConversion(filename, readRefusal), lab, cv::COLOR_RGB2Lab);
   return MatRGBToImageGREYChannel(lab, channel);
 }
 

@@ -26,6 +26,10 @@ class ImageConversor {
   void setChannel(int c);
   void setWholeImage(bool w);
   void setRectangle(int xmin, int ymin, int width, int height);
+  // Why the picture of the last file converted was not read, in words for
+  // the user (see readColourPicture); empty after a read that succeeded or
+  // failed only in OpenCV.
+  const std::string& getReadRefusal() const { return readRefusal; }
 
   // One grey plane of the file, cropped unless the whole image is used.
   Image* FileToImage(std::string filename);
@@ -45,6 +49,7 @@ class ImageConversor {
   int channel;
   bool wholeimage;
   std::vector<int> rect;  // xmin, ymin, width, height; empty until set
+  std::string readRefusal;
 };
 
 // Reads a picture file the way every analysis reads it (ColourPictureRead
@@ -53,9 +58,11 @@ class ImageConversor {
 // canvas shows it. Empty when the file cannot be read, or when it is refused:
 // not a regular file, in a format the analyses do not read, too large for an
 // analysis within `limitBytes` (PictureFileCheck::detectionRefusal, judged by
-// the header and by the decoder's own size), or incomplete; the reason of a
-// refusal is printed and, when `refusal` is given, put there for the user
-// (it is emptied otherwise). OpenCV errors propagate as cv::Exception.
+// the header and by the decoder's own size), or incomplete. Why there is
+// no picture (ColourPictureRead::message: the refusal, or that the file
+// cannot be read and the system's or the decoder's reason) is printed and,
+// when `refusal` is given, put there for the user (it is emptied
+// otherwise). OpenCV errors propagate as cv::Exception.
 cv::Mat readColourPicture(const std::string& filename, std::string* refusal = nullptr,
                           std::uint64_t limitBytes = PictureFileCheck::defaultDecodedLimit());
 

@@ -38,10 +38,10 @@ class regionDetector {
   std::vector<int> getInnerRegions() const { return inner; }
   int getImageWidth() const { return width; }
   int getImageHeight() const { return height; }
-  // Why the last compute refused its picture before decoding it, in words
-  // for the user: a detection on it would exceed the memory limit, or the
-  // file is cut short (see readColourPicture). Empty otherwise: the code
-  // thrown says all there is.
+  // Why the last compute did not read its picture, in words for the user:
+  // it was refused (a detection on it would exceed the memory limit, the
+  // file is cut short), or the file cannot be read and why (see
+  // readColourPicture). Empty otherwise: the code thrown says all there is.
   const std::string& getReadRefusal() const { return readRefusal; }
 
   // A new region (owned by the caller) whose outline is outline `index`, in

@@ -41,10 +41,11 @@ class regionDetectorEdges {
 
   int getImageWidth() const;
   int getImageHeight() const;
-  // Why the picture last given was refused before it was decoded, in words
-  // for the user: a detection on it would exceed the memory limit, or the
-  // file is cut short (see readColourPicture). Empty after a read that
-  // succeeded and after a failure that the int thrown says all about.
+  // Why the picture last given was not read, in words for the user: it was
+  // refused (a detection on it would exceed the memory limit, the file is
+  // cut short), or the file cannot be read and why (see readColourPicture).
+  // Empty after a read that succeeded and after a failure that the int
+  // thrown says all about.
   const std::string& getReadRefusal() const;
   // Contour k: columns getXCoordinates()[k], rows getYCoordinates()[k].
   const std::vector<std::vector<int>>& getXCoordinates() const;

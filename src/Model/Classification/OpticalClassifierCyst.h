@@ -53,8 +53,11 @@ class OpticalClassifierCyst : public OpticalClassifier {
   bool isShapeLoaded() const { return mysvmShape != nullptr; }
 
   // Loads the green channel of the picture; throws the int 4 when it cannot
-  // be read, leaving no picture loaded.
+  // be read, leaving no picture loaded, and imageReadRefusal says why.
   void setImageName(std::string name) override;
+  // Why the picture last given was not read, in words for the user (see
+  // readColourPicture); empty when it was.
+  const std::string& imageReadRefusal() const { return features->getReadRefusal(); }
   // 1 for a cyst, 0 otherwise (also for a null region, a region without a
   // counted pixel, or without a usable model).
   virtual int applyClassifierRegion(regionShape* region);

@@ -5,20 +5,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace Model {
 
 namespace {
 
 const char* const notRegular = "it is not a regular file";
-const char* const unreadable = "the file cannot be read";
 
 }  // namespace
+
+std::string RegularFileRead::unreadable(int error) {
+  return std::string("the file cannot be read (") + std::strerror(error) + ")";
+}
 
 RegularFileRead::RegularFileRead(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
-    refusalReason = errno == ENOENT ? "the file does not exist" : unreadable;
+    refusalReason = errno == ENOENT ? "the file does not exist" : unreadable(errno);
     return;
   }
   if (!S_ISREG(status.st_mode)) {
@@ -28,11 +32,11 @@ RegularFileRead::RegularFileRead(const std::string& path) {
   }
   descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
-    refusalReason = unreadable;
+    refusalReason = unreadable(errno);
     return;
   }
   if (fstat(descriptor, &status) != 0)
-    refusalReason = unreadable;
+    refusalReason = unreadable(errno);
   else if (!S_ISREG(status.st_mode)) {
     refusalReason = notRegular;
     refusedAsNotRegular = true;
@@ -53,7 +57,7 @@ std::size_t RegularFileRead::readBlock(char* block, std::size_t capacity) {
     const ssize_t count = read(descriptor, block, capacity);
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno == EINTR) continue;
-    refusalReason = unreadable;
+    refusalReason = unreadable(errno);
     return 0;
   }
 }

@@ -22,7 +22,8 @@ class RegularFileRead {
 
   bool readable() const { return refusalReason.empty(); }
   // Why the file was refused, or why reading it failed, as a user can read
-  // it; empty while it can be read.
+  // it, with the system's reason where the system refused (unreadable);
+  // empty while it can be read.
   const std::string& refusal() const { return refusalReason; }
   // Whether the name led to something other than a regular file (a pipe, a
   // folder, a device); false for a regular file and for a name that could
@@ -47,6 +48,11 @@ class RegularFileRead {
   // long, both when it was opened and as it is read (it may grow); otherwise
   // refusal() becomes `tooLarge`, nothing of it is kept, and "" is returned.
   std::string readWhole(std::size_t largest, const std::string& tooLarge);
+
+  // That a file cannot be read, with the system's reason for the error
+  // number `error`, as refusal() says it: "the file cannot be read
+  // (Permission denied)".
+  static std::string unreadable(int error);
 
  private:
   int descriptor = -1;

@@ -8,6 +8,7 @@
 #include "PictureDecoderChoice.h"
 #include "PictureFileCheck.h"
 #include "PictureHeader.h"
+#include "RegularFileRead.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ ColourPictureRead::ColourPictureRead(const std::string& path, Use use, std::uint
     : ColourPictureRead(OpenedPicture(path), use, limitBytes) {}
 
 ColourPictureRead::ColourPictureRead(const OpenedPicture& picture, Use use, std::uint64_t limitBytes)
-    : refusalReason(picture.refusal()), failureReason(picture.failure()) {
+    : picturePath(picture.path()), refusalReason(picture.refusal()), failureReason(picture.failure()) {
   if (picture.file() == nullptr) return;
   const Model::RegularFileRead& file = *picture.file();
   refusalReason = headerRefusal(picture, use, limitBytes);
@@ -99,5 +100,10 @@ ColourPictureRead::ColourPictureRead(const OpenedPicture& picture, Use use, std:
   noPictureFound = decode.outcome() == DecoderProcess::Outcome::noPicture;
   if (noPictureFound) failureReason = "the decoder finds no picture in it";
   if (decode.outcome() == DecoderProcess::Outcome::unreadable)
-    failureReason = std::string("the file cannot be read (") + std::strerror(decode.openError()) + ")";
+    failureReason = Model::RegularFileRead::unreadable(decode.openError());
+}
+
+std::string ColourPictureRead::message() const {
+  if (!refusalReason.empty() || failureReason.empty()) return refusalReason;
+  return "The picture " + picturePath + " cannot be read: " + failureReason + ".";
 }

@@ -44,8 +44,13 @@ class ColourPictureRead {
   const std::string& refusal() const { return refusalReason; }
   // Why there is no picture although nothing refused it (the file cannot be
   // read, even where only the decoder's open of it by its name is refused,
-  // or the decoder finds no picture in it); empty otherwise.
+  // or the decoder finds no picture in it, with the system's reason where
+  // the system refused an open or a read); empty otherwise.
   const std::string& failure() const { return failureReason; }
+  // Why there is no picture, as a user can read it, naming the file: the
+  // refusal, or that the picture cannot be read and why (the failure);
+  // empty when it was decoded.
+  std::string message() const;
   // Whether the failure is the decoder's: the file was read whole, but no
   // picture was found in it.
   bool decoderFailed() const { return noPictureFound; }
@@ -53,6 +58,7 @@ class ColourPictureRead {
   bool complete() const { return wholePicture; }
 
  private:
+  std::string picturePath;
   std::string refusalReason;
   std::string failureReason;
   bool wholePicture = true;

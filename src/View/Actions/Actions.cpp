@@ -68,7 +68,7 @@ std::optional<PictureRead> Actions::choosePicture(std::string& path) {
   }
   if (!read.picture()) {
     std::cerr << read.failure() << std::endl;
-    showMessage("The picture " + path + " cannot be read.");
+    showMessage(read.message());
     return std::nullopt;
   }
   return read;

@@ -57,7 +57,8 @@ class Actions {
   // The three open commands first ask about unsaved changes (mayDropShapes)
   // and do nothing when the user cancels.
   // Lets the user choose a picture and shows it with an empty annotation.
-  // A picture that cannot be read is reported and changes nothing.
+  // A picture that cannot be read is reported, with why (PictureRead's
+  // message), and changes nothing.
   virtual void openImage();
   // As openImage, then shows the picture's annotation file from the settings'
   // XML folder when there is one.

@@ -1,5 +1,6 @@
 #include "KidneyPanel.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -40,6 +41,15 @@ const char* const readAtStart = " Cavitra reads the classifier when it starts.";
 // The classifier's refusal, told without its full stop, as a sentence of its
 // own.
 std::string asSentence(const std::string& refusal) { return refusal.empty() ? refusal : refusal + "."; }
+
+// Why the picture `name` was not read, told after nothingAdded: the
+// picture read's own sentence ("The picture ... cannot be read: ..."), which
+// goes on from there, or that it cannot be read.
+std::string unreadPicture(const std::string& name, std::string refusal) {
+  if (refusal.empty()) return "the picture " + name + " cannot be read.";
+  refusal[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(refusal[0])));
+  return refusal;
+}
 }  // namespace
 
 KidneyPanel::KidneyPanel(Actions* actions, Gtk::Paned* paned, Gtk::Paned* panedbottom,
@@ -297,7 +307,7 @@ void KidneyPanel::onButtonAddRegionsPress() {
   try {
     classifier->setImageName(imageName);
   } catch (int) {
-    fc->showMessage(nothingAdded + "the picture " + imageName + " cannot be read.");
+    fc->showMessage(nothingAdded + unreadPicture(imageName, classifier->imageReadRefusal()));
     return;
   } catch (const std::exception& e) {
     fc->showMessage(nothingAdded + "the picture " + imageName + " cannot be read: " + e.what() + ".");

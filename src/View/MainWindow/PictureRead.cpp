@@ -23,7 +23,7 @@ PictureRead::PictureRead(const std::string& path, std::uint64_t limitBytes) {
     decoded = wrapPixels(read.picture());
   } else if (refusalReason.empty()) {
     readError = (read.decoderFailed() ? "DecoderError: " : "FileError: ") + path + ": " + read.failure();
-    readCause = "The picture " + path + " cannot be read: " + read.failure() + ".";
+    readCause = read.message();
   }
 }
 
