@@ -8,11 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 # cannot pass by finding nothing to check. A suite that is not built is left
 # to the check that every test has a limit.
 include(${TABLE})
-execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${BUILD_TREE}
-  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE listed)
-if(NOT listed EQUAL 0)
-  message(FATAL_ERROR "ctest could not list the tests of ${BUILD_TREE}:\n${errors}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ListBuildTree.cmake)
+list_build_tree(listing)
 
 set(programs "")
 foreach(suite IN LISTS suites)

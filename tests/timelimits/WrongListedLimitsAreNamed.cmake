@@ -29,11 +29,18 @@ function(check_tree tree tests named silent_tests)
   file(REMOVE_RECURSE ${WORK}/${tree})
   file(WRITE ${WORK}/${tree}/CTestTestfile.cmake "${testfile}")
   file(WRITE ${WORK}/${tree}/table.cmake "${table}")
+  # The log of a ctest run going on in the tree, which the check leaves alone.
+  set(run_log ${WORK}/${tree}/Testing/Temporary/LastTest.log)
+  file(WRITE ${run_log} "the log of the run")
   execute_process(COMMAND ${CMAKE_COMMAND} -DCTEST=${CTEST} -DBUILD_TREE=${WORK}/${tree}
-    -DTABLE=${WORK}/${tree}/table.cmake -P ${CHECK}
+    -DLISTING_FOLDER=${WORK}/${tree}-listing -DTABLE=${WORK}/${tree}/table.cmake -P ${CHECK}
     OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
   set(output "${output}" PARENT_SCOPE)
   set(status "${status}" PARENT_SCOPE)
+  file(READ ${run_log} log)
+  if(NOT log STREQUAL "the log of the run")
+    message(SEND_ERROR "The check replaced the log of the ctest run in ${tree}")
+  endif()
 endfunction()
 
 check_tree(right-limits "fast;360;slow;440" "slow;440" "quiet")
