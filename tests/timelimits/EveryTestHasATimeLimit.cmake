@@ -1,11 +1,8 @@
 # Lists the tests of BUILD_TREE as ctest would run them and fails naming each
 # one without a time limit: no TIMEOUT, or one that is not a positive number,
 # since ctest takes a TIMEOUT of 0 as no limit at all.
-execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${BUILD_TREE}
-  OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
-if(NOT listed EQUAL 0)
-  message(FATAL_ERROR "ctest could not list the tests of ${BUILD_TREE}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ListBuildTree.cmake)
+list_build_tree(listing)
 string(JSON count LENGTH "${listing}" tests)
 if(count EQUAL 0)
   message(FATAL_ERROR "ctest listed no test in ${BUILD_TREE}")

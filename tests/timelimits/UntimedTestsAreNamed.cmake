@@ -24,11 +24,18 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 file(WRITE ${tree}/CTestTestfile.cmake "${testfile}")
+# The log of a ctest run going on in the tree, which the check leaves alone.
+set(run_log ${tree}/Testing/Temporary/LastTest.log)
+file(WRITE ${run_log} "the log of the run")
 
-execute_process(COMMAND ${CMAKE_COMMAND} -DCTEST=${CTEST} -DBUILD_TREE=${tree} -P ${CHECK}
+execute_process(COMMAND ${CMAKE_COMMAND} -DCTEST=${CTEST} -DBUILD_TREE=${tree} -DLISTING_FOLDER=${tree}-listing -P ${CHECK}
   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
 if(status EQUAL 0)
   message(FATAL_ERROR "The check passed a tree with tests that have no time limit:\n${output}")
+endif()
+file(READ ${run_log} log)
+if(NOT log STREQUAL "the log of the run")
+  message(SEND_ERROR "The check replaced the log of the ctest run in the tree it lists")
 endif()
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" case "${case}")
