@@ -1367,11 +1367,7 @@ TEST_F(SharedClassifierFolderTest, ARecordCutShortOverAHalfSwitchedFolderIsNever
     SCOPED_TRACE(std::string(f.program) + ", over files no save changed");
     f.writeEarlier();
     writeFileText(f.folder / ReplacementJournal::fileName, "replacement journal\ntarget ");
-    onFileSystemCall = lockWithoutLockService;
-    EXPECT_EQ(f.load(), "");
-    onFileSystemCall = nullptr;
-    EXPECT_EQ(f.held(), "earlier");
-    EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+    expectStoppedSaveRolledBackWithoutLocks(f, true);
   }
 }
 
@@ -1440,11 +1436,7 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksASaveStoppedAtAnyPointLeavesNothi
       SCOPED_TRACE(std::string(f.program) + ", the first stopped at call " + std::to_string(call));
       f.writeEarlier();
       stopped = runStoppedAtCall(call, [&f] { f.saveLater(); }, lockWithoutLockService);
-      onFileSystemCall = lockWithoutLockService;
-      EXPECT_EQ(f.saveLater(), "");
-      onFileSystemCall = nullptr;
-      EXPECT_EQ(f.held(), "later");
-      EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+      expectStoppedSaveRolledBackWithoutLocks(f, false);
     }
   }
 }
