@@ -15,6 +15,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -871,6 +872,20 @@ class SharedClassifierFolderTest : public SpeciesReplacementTest {
     }
   }
 
+  // A save of the later set of `f`, after the earlier, by another process
+  // where no locks are offered, held once its record is on disk; let go, it
+  // answers "saved", or why it did not save.
+  static std::unique_ptr<ProcessOnCue> saveHeldWithItsRecord(const ClassifierFolder& f) {
+    f.writeEarlier();
+    auto save = std::make_unique<ProcessOnCue>([&f] {
+      pauseAtTheFirstSwitchWithoutLocks();
+      const std::string refusal = f.saveLater();
+      return refusal.empty() ? std::string("saved") : refusal;
+    });
+    save->cueUntilDoneOrWaitingForLock();
+    return save;
+  }
+
   // The names in `folder` that a save or a recovery leaves only while it
   // runs: records, marks of who rolls one back, temporary files.
   static std::vector<std::string> namesOfSavesUnderWay(const fs::path& folder) {
@@ -1052,13 +1067,7 @@ std::string recordWriter(const fs::path& folder) {
 TEST_F(SharedClassifierFolderTest, WithoutLocksASaveRefusesWhileAnotherRunsWhichThenEndsWhole) {
   for (const ClassifierFolder& f : classifierFolders()) {
     SCOPED_TRACE(f.program);
-    f.writeEarlier();
-    ProcessOnCue first([&f] {
-      pauseAtTheFirstSwitchWithoutLocks();
-      const std::string refusal = f.saveLater();
-      return refusal.empty() ? std::string("saved") : refusal;
-    });
-    first.cueUntilDoneOrWaitingForLock();
+    const std::unique_ptr<ProcessOnCue> first = saveHeldWithItsRecord(f);
     ASSERT_TRUE(fs::exists(f.folder / ReplacementJournal::fileName));
     const std::string real = fs::canonical(f.folder).string();
     const std::string record = real + "/" + ReplacementJournal::fileName;
@@ -1075,7 +1084,7 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksASaveRefusesWhileAnotherRunsWhich
     EXPECT_EQ(saveRefusal, found + release);
     EXPECT_EQ(loadRefusal, "in use: " + f.subject + " cannot be loaded: " + found + release);
     EXPECT_EQ(everythingUnder(f.folder), before);
-    EXPECT_EQ(first.answer(), "saved");
+    EXPECT_EQ(first->answer(), "saved");
     EXPECT_EQ(f.held(), "later");
     EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
   }
@@ -1230,13 +1239,7 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksASaveHiddenFromTheUserIsLeftAsItI
     for (const bool mounted : {false, true}) {
       SCOPED_TRACE(std::string(f.program) + (mounted ? ", another user under a hiding /proc" : ", answered"));
       if (mounted && !mountable) continue;
-      f.writeEarlier();
-      ProcessOnCue first([&f] {
-        pauseAtTheFirstSwitchWithoutLocks();
-        const std::string refusal = f.saveLater();
-        return refusal.empty() ? std::string("saved") : refusal;
-      });
-      first.cueUntilDoneOrWaitingForLock();
+      const std::unique_ptr<ProcessOnCue> first = saveHeldWithItsRecord(f);
       ASSERT_TRUE(fs::exists(f.folder / ReplacementJournal::fileName));
       const std::map<std::string, std::string> before = everythingUnder(f.folder);
       const std::string underWay = " that may still be under way, and without a lock this program leaves it as it is";
@@ -1264,7 +1267,7 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksASaveHiddenFromTheUserIsLeftAsItI
         EXPECT_NE(saveRefusal.find(underWay), std::string::npos) << saveRefusal;
       }
       EXPECT_EQ(everythingUnder(f.folder), before);
-      EXPECT_EQ(first.answer(), "saved");
+      EXPECT_EQ(first->answer(), "saved");
       EXPECT_EQ(f.held(), "later");
       EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
     }
