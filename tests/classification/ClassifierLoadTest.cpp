@@ -1273,6 +1273,36 @@ TEST_F(SharedClassifierFolderTest, WithoutLocksASaveHiddenFromTheUserIsLeftAsItI
     }
 }
 
+// A record another user's running save keeps for itself (a strict umask)
+// cannot be read, so it cannot be told to be a stopped save's: a load by a
+// user who may not read it, without locks, says that the save may still be
+// under way, not that it stopped, and changes nothing; the save, let go,
+// puts its whole set in place.
+TEST_F(SharedClassifierFolderTest, WithoutLocksARecordTheUserMayNotReadIsOfASaveThatMayBeUnderWay) {
+  if (!mayActAsOtherUser()) GTEST_SKIP() << "only the superuser can load a folder as another user";
+  openToOtherUsers();
+  for (const ClassifierFolder& f : classifierFolders()) {
+    SCOPED_TRACE(f.program);
+    const std::unique_ptr<ProcessOnCue> first = saveHeldWithItsRecord(f);
+    const fs::path record = f.folder / ReplacementJournal::fileName;
+    ASSERT_TRUE(fs::exists(record));
+    fs::permissions(record, fs::perms::owner_read | fs::perms::owner_write);
+    const std::map<std::string, std::string> before = everythingUnder(f.folder);
+    EXPECT_TRUE(endsWithinAs(otherUser, otherGroup, 60, [&] {
+      onFileSystemCall = lockWithoutLockService;
+      const std::string refusal = f.load();
+      if (refusal.find(" that may still be under way") == std::string::npos) {
+        std::cerr << "refusal: " << refusal << std::endl;
+        _exit(1);
+      }
+    }));
+    EXPECT_EQ(everythingUnder(f.folder), before);
+    EXPECT_EQ(first->answer(), "saved");
+    EXPECT_EQ(f.held(), "later");
+    EXPECT_EQ(namesOfSavesUnderWay(f.folder), std::vector<std::string>());
+  }
+}
+
 // A roll-back stopped part-way (the program killed, the machine restarted)
 // leaves its gate, whose process cannot then be told to have ended: a gate
 // of another boot, as a restart leaves it, or one that cannot be read. While
